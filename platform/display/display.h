@@ -1,0 +1,59 @@
+// A display: where the screen's pixels go and where input comes from. USER reads raw events
+// from it and turns them into messages; GDI draws into its surface. Two implementations:
+// headless (memory, driven by a script or a test) and sdl (a real window).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gdi/surface.h"
+
+namespace win16::display {
+
+enum class EventKind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Char, Close };
+
+struct Event {
+    EventKind kind = EventKind::MouseMove;
+    int x = 0, y = 0;     // screen pixels, for mouse events
+    int button = 0;       // 0 left, 1 right, 2 middle
+    uint16_t vk = 0;      // virtual key, for key events
+    uint8_t ch = 0;       // Windows ANSI character, for Char
+    bool alt = false;     // Alt held (key events become WM_SYSKEYDOWN/UP)
+    uint32_t time = 0;    // platform clock when it happened
+};
+
+// What a display may ask of the layers above it (the window dump of the headless driver).
+class Host {
+public:
+    virtual ~Host() = default;
+    virtual std::string DumpWindows() = 0;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    virtual gdi::Surface& Screen() = 0;
+
+    // Blocks until an event is waiting or the platform clock reaches `deadline` (ms), whichever
+    // comes first; no deadline means wait for input alone. Returns false when the run must stop
+    // (the window was closed, the script is used up): the caller then ends the program.
+    virtual bool Wait(std::optional<uint32_t> deadline) = 0;
+
+    // Takes the next waiting event without blocking.
+    virtual bool NextEvent(Event& event) = 0;
+
+    // The program moved or hid the cursor.
+    virtual void CursorMoved(int /*x*/, int /*y*/) {}
+    virtual void CursorShown(bool /*shown*/) {}
+
+    // Something was drawn on the screen surface within this rectangle.
+    virtual void ScreenChanged(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}
+
+    // The program ended with this exit code; a scripted display reports steps it did not run.
+    virtual void ProgramEnded(int /*exitCode*/) {}
+};
+
+}  // namespace win16::display

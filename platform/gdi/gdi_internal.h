@@ -1,0 +1,68 @@
+// What GDI offers USER and the displays: the screen surface, device contexts for windows, the
+// accounting of objects and the record of copies to the screen. GDI knows nothing of windows:
+// USER hands it an origin and a clip list in screen coordinates.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "surface.h"
+#include "win16.h"
+
+namespace win16::gdi {
+
+// The screen; the display owns the surface and must keep it alive while GDI runs.
+void AttachScreen(Surface* screen);
+Surface* Screen();
+
+// A DC that draws on the screen with its logical (0, 0) at `origin` and output limited to the
+// union of `clip` (screen coordinates). USER makes one for GetDC/BeginPaint and destroys it at
+// ReleaseDC/EndPaint. Destroying resets nothing the program selected: the program must select
+// its objects back, as on Windows.
+HDC CreateScreenDC(POINT origin, const std::vector<RECT>& clip);
+void DestroyScreenDC(HDC hdc);
+// Updates the clip of an existing screen DC (USER calls it when windows move or change order).
+void SetScreenDCClip(HDC hdc, POINT origin, const std::vector<RECT>& clip);
+
+struct ObjectCounts {
+    long dcs = 0;        // memory and screen DCs alive
+    long bitmaps = 0;
+    long brushes = 0;    // not counting stock objects
+    long pens = 0;
+    long fonts = 0;
+    long palettes = 0;
+    long icons = 0;
+    long doubleDeletes = 0;    // DeleteObject/DeleteDC of a handle that names nothing
+    long selectedDeletes = 0;  // DeleteObject of an object still selected into a DC (refused)
+    long staleUses = 0;        // any other use of a handle that names nothing
+};
+ObjectCounts Counts();
+
+// Every BitBlt/PatBlt/SetDIBitsToDevice/line/fill that reaches the screen calls the observer with
+// the screen rectangle it touched (after clipping); displays use it to present and to pace.
+void SetScreenObserver(std::function<void(const RECT& touched, long pixels)> observer);
+
+// A record of BitBlt calls whose destination is a screen DC, in call order, with the arguments
+// as given (logical coordinates) and the rectangle actually written (screen, clipped).
+struct BltRecord {
+    int x, y, width, height;  // destination as passed
+    int xSrc, ySrc;
+    DWORD rop;
+    RECT written;             // empty when clipped away entirely
+};
+void EnableBltLog(bool enable);
+const std::vector<BltRecord>& BltLog();
+void ClearBltLog();
+
+// Text for USER's drawing of captions and controls in the dialog font.
+HFONT DialogFont();   // 8-point sans serif, the font of "MS Sans Serif" and "Helv" templates
+HFONT SystemFont();   // the stock SYSTEM_FONT
+
+// The system's icons (IDI_HAND, IDI_EXCLAMATION, IDI_ASTERISK, IDI_QUESTION, IDI_APPLICATION),
+// drawn by the platform; stock objects, never counted or deleted.
+HICON SystemIcon(LPCSTR id);
+// An icon from the bytes of an RT_ICON resource (a DIB with its AND mask).
+HICON CreateIconFromResourceBits(const uint8_t* data, size_t size);
+
+}  // namespace win16::gdi

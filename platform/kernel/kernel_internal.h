@@ -1,0 +1,65 @@
+// What the kernel offers the rest of the platform (not the program): the platform settings, the
+// one clock, the module's resources, memory accounting and the Windows ANSI character rules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "handle_table.h"
+#include "win16.h"
+
+namespace win16::kernel {
+
+// Platform settings, read once from the WIN16_* environment variables.
+struct PlatformSettings {
+    std::string windowsDir;   // WIN16_WINDIR; default: the current directory
+    std::string systemDir;    // WIN16_SYSDIR; default: windowsDir + "/system"
+    int screenWidth = 0;      // WIN16_SCREEN=WxH; 0 when not given (the display decides)
+    int screenHeight = 0;
+    std::string display;      // WIN16_DISPLAY: "headless", "sdl" or empty (choose)
+    std::string script;       // WIN16_SCRIPT: path of the headless script, empty for none
+    std::string bltLog;       // WIN16_BLTLOG: file to which every copy to the screen is logged
+};
+const PlatformSettings& Settings();
+// Tests and the driver may replace the settings before the platform starts.
+void SetSettings(const PlatformSettings& settings);
+
+// The one clock: milliseconds since the platform started. Real (monotonic) unless made virtual;
+// a virtual clock only moves when the driver advances it.
+uint32_t Now();
+bool ClockIsVirtual();
+void SetVirtualClock(bool isVirtual);
+void AdvanceClockTo(uint32_t ms);  // virtual clock only; never moves backwards
+
+// The program's module: its instance handle, name and compiled resources (a .res image).
+HINSTANCE ModuleInstance();
+const char* ModuleName();  // "ORVANEL"
+void SetModuleResources(const uint8_t* data, size_t size);
+struct ResourceData {
+    const uint8_t* data;
+    size_t size;
+};
+// type and name as Windows takes them: MAKEINTRESOURCE numbers or strings ("#100" is number 100).
+std::optional<ResourceData> FindResourceData(LPCSTR type, LPCSTR name);
+
+// hPrevInstance: claims the module's instance lock for this Windows directory. Returns false when
+// another process of the program already holds it. The lock lasts until the process ends.
+bool ClaimModuleInstance();
+
+HandleCounts GlobalBlockCounts();
+HandleCounts LocalBlockCounts();
+long GlobalUnlockErrors();  // GlobalUnlock of a block that was not locked
+long GlobalBlocksLockedNow();
+
+// Windows ANSI (code page 1252) letter rules, shared by AnsiUpper, lstrcmpi and the list box.
+char AnsiToUpper(char c);
+char AnsiToLower(char c);
+int AnsiCompareNoCase(const char* a, const char* b);  // lstrcmpi's order: <0, 0, >0
+
+// Resolves a DOS-style name the way the file functions do (backslashes, drive letters, case-
+// insensitive match in the directory) to a host path, or empty when nothing matches.
+std::string HostPathFor(const std::string& dosName, const std::string& directory);
+
+}  // namespace win16::kernel

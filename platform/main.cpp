@@ -1,0 +1,2 @@
+// Placeholder until the platform's start-up lands.
+int main() { return 0; }
