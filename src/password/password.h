@@ -1,0 +1,19 @@
+/* Password protection: the encoding, the prompt before the saver closes and the change-password
+ * dialog. */
+#ifndef PASSWORD_H
+#define PASSWORD_H
+
+#include "win16.h"
+
+#define PASSWORD_SIZE 21 /* 20 characters and the NUL */
+
+void EncodePassword(LPSTR text);
+void ScramblePassword(LPSTR text);
+void XorIfAcceptable(BYTE FAR* character, WORD value);
+
+int16_t ConfirmCloseWithPassword(HWND window);
+BOOL CALLBACK DLGGETPASSWORD(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK DLGINVALIDPASSWORD(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL CALLBACK DLGCHANGEPASSWORD(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+
+#endif

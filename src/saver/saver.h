@@ -1,0 +1,21 @@
+/* The full-screen saver window: its slideshow procedure and its default behaviour. */
+#ifndef SAVER_H
+#define SAVER_H
+
+#include "win16.h"
+
+extern int16_t ScreenWidth;
+extern int16_t ScreenHeight;
+extern UINT SlideTimer;
+extern int16_t ImageLoaded;
+extern HBITMAP BannerBitmap;
+
+LRESULT CALLBACK SCREENSAVERPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SaverDefaultProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+int16_t AdvanceSlide(HWND hwnd);
+int16_t ShowTitleBanner(HWND hwnd);
+
+/* The spin-arrow control's procedure: exported, never registered. */
+LRESULT CALLBACK ARROWCONTROLPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+#endif

@@ -1,0 +1,32 @@
+/* The settings kept in "control.ini", the string resources and their buffers. */
+#ifndef SETTINGS_H
+#define SETTINGS_H
+
+#include "win16.h"
+
+#define BITMAP_COUNT 15
+#define BITMAP_NAME_SIZE 50
+
+extern char BitmapTable[BITMAP_COUNT][BITMAP_NAME_SIZE];
+extern WORD DelaySeconds;
+extern int16_t PasswordProtected;
+
+extern char ProtectedKey[22];
+extern char SettingsFile[13];
+extern char SharedSection[22];
+extern char PasswordKey[16];
+extern char MismatchText[255];
+extern char ChangePasswordCaption[30];
+extern char WrongOldPasswordText[255];
+extern char HelpMemoryText[255];
+extern char HelpFile[13];
+
+void LoadStrings(void);
+void ReadSettings(void);
+void WriteSettingInt(LPCSTR section, LPCSTR key, WORD value);
+
+/* The configuration dialog. */
+BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+void FillBitmapList(HWND hDlg);
+
+#endif
