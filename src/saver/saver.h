@@ -15,7 +15,4 @@ LRESULT SaverDefaultProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 int16_t AdvanceSlide(HWND hwnd);
 int16_t ShowTitleBanner(HWND hwnd);
 
-/* The spin-arrow control's procedure: exported, never registered. */
-LRESULT CALLBACK ARROWCONTROLPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-
 #endif

@@ -29,4 +29,7 @@ void WriteSettingInt(LPCSTR section, LPCSTR key, WORD value);
 BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 void FillBitmapList(HWND hDlg);
 
+/* The spin-arrow control's procedure: exported, never registered. */
+LRESULT CALLBACK ARROWCONTROLPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 #endif
