@@ -55,7 +55,12 @@ typedef uint16_t UINT;   /* 16-bit, as on Windows 3.1 */
 typedef int BOOL;
 typedef int32_t LONG;
 typedef uint16_t WPARAM; /* 16-bit, as on Windows 3.1 */
-typedef int32_t LPARAM;
+/* On Windows 3.1 a far pointer is 32 bits and fits in the 32-bit LPARAM; messages carry strings,
+ * CREATESTRUCTs and MSGs that way. To keep that promise on a 64-bit host, LPARAM is as wide as a
+ * pointer (as on Win32). Only its low 32 bits carry packed values (MAKELPARAM, LOWORD, HIWORD),
+ * so Windows 3.1 packing works unchanged. No pointer registry is needed: cast, as Windows code
+ * does, or use PTR_LPARAM / LPARAM_PTR. */
+typedef intptr_t LPARAM;
 typedef int32_t LRESULT;
 typedef char CHAR;
 typedef char FAR* LPSTR;
@@ -145,6 +150,11 @@ typedef LRESULT(CALLBACK* FARPROC)(void);
 /* The 16-bit window words that became pointer-sized longs on Win32. */
 #define GetWindowParent16(hwnd) WORD_HANDLE(HWND, GetWindowWord((hwnd), GWW_HWNDPARENT))
 #define GetWindowInstance16(hwnd) WORD_HANDLE(HINSTANCE, GetWindowWord((hwnd), GWW_HINSTANCE))
+/* A pointer passed in an LPARAM and back. */
+#define PTR_LPARAM(p) ((LPARAM)(p))
+#define LPARAM_PTR(type, lp) ((type)(lp))
+/* The MSG a message-filter hook is given in its lParam. */
+#define HookMessage(lp) ((MSG FAR*)(lp))
 /* A handle passed in a WPARAM. */
 #define HANDLE_WPARAM(h) ((WPARAM)HANDLE_WORD(h))
 
