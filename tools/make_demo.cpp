@@ -1,0 +1,256 @@
+// Draws the demo Windows directory: five pictures in the Windows 3.0 bitmap format at 1, 4, 8
+// (plain and RLE8) and 24 bits per pixel, one narrower and one wider than common screens, and a
+// control.ini that lists them with a delay of 10 seconds.
+//
+//   make_demo <outdir>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(v & 0xFF);
+    out.push_back((v >> 8) & 0xFF);
+}
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// A bitmap file: 14-byte file header, 40-byte information header, colour table, bits.
+std::vector<uint8_t> BitmapFile(int width, int height, int bits, uint32_t compression,
+                                const std::vector<Rgb>& palette, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> out;
+    uint32_t offBits = 14 + 40 + 4 * static_cast<uint32_t>(palette.size());
+    out.push_back('B');
+    out.push_back('M');
+    Put32(out, offBits + static_cast<uint32_t>(data.size()));
+    Put32(out, 0);
+    Put32(out, offBits);
+    Put32(out, 40);
+    Put32(out, static_cast<uint32_t>(width));
+    Put32(out, static_cast<uint32_t>(height));
+    Put16(out, 1);
+    Put16(out, bits);
+    Put32(out, compression);
+    Put32(out, static_cast<uint32_t>(data.size()));
+    Put32(out, 3780);
+    Put32(out, 3780);
+    Put32(out, static_cast<uint32_t>(palette.size()));
+    Put32(out, 0);
+    for (const Rgb& c : palette) {
+        out.push_back(c.b);
+        out.push_back(c.g);
+        out.push_back(c.r);
+        out.push_back(0);
+    }
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+// Rows bottom-up, each padded to 4 bytes, from a picture of palette indices (or 24-bit colours).
+template <typename Pixel>
+std::vector<uint8_t> PackRows(int width, int height, int bits, Pixel pixel) {
+    size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+    std::vector<uint8_t> data(stride * height, 0);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = data.data() + stride * (height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            uint32_t v = pixel(x, y);
+            switch (bits) {
+            case 1: row[x / 8] |= static_cast<uint8_t>((v & 1) << (7 - x % 8)); break;
+            case 4: row[x / 2] |= static_cast<uint8_t>((v & 15) << (x % 2 ? 0 : 4)); break;
+            case 8: row[x] = static_cast<uint8_t>(v); break;
+            case 24:
+                row[3 * x] = static_cast<uint8_t>(v);            // blue
+                row[3 * x + 1] = static_cast<uint8_t>(v >> 8);   // green
+                row[3 * x + 2] = static_cast<uint8_t>(v >> 16);  // red
+                break;
+            }
+        }
+    }
+    return data;
+}
+
+// RLE8: encoded runs of equal pixels, absolute runs for the rest, an end-of-line per row.
+std::vector<uint8_t> EncodeRle8(int width, int height, const std::vector<uint8_t>& indices) {
+    std::vector<uint8_t> out;
+    for (int y = height - 1; y >= 0; --y) {
+        const uint8_t* row = indices.data() + static_cast<size_t>(y) * width;
+        int x = 0;
+        while (x < width) {
+            int run = 1;
+            while (x + run < width && run < 255 && row[x + run] == row[x]) ++run;
+            if (run >= 3 || width - x < 3) {
+                out.push_back(static_cast<uint8_t>(run));
+                out.push_back(row[x]);
+                x += run;
+                continue;
+            }
+            int lit = 0;  // literal pixels until the next run of three
+            while (x + lit < width && lit < 255) {
+                if (x + lit + 2 < width && row[x + lit] == row[x + lit + 1] && row[x + lit] == row[x + lit + 2]) break;
+                ++lit;
+            }
+            if (lit < 3) {
+                for (int i = 0; i < lit; ++i) {
+                    out.push_back(1);
+                    out.push_back(row[x + i]);
+                }
+            } else {
+                out.push_back(0);
+                out.push_back(static_cast<uint8_t>(lit));
+                out.insert(out.end(), row + x, row + x + lit);
+                if (lit % 2) out.push_back(0);  // absolute runs end on a word boundary
+            }
+            x += lit;
+        }
+        out.push_back(0);
+        out.push_back(y == 0 ? 1 : 0);  // end of line, or end of bitmap after the last row
+    }
+    return out;
+}
+
+uint32_t Pack(double r, double g, double b) {
+    auto c = [](double v) { return static_cast<uint32_t>(std::lround(std::fmin(255.0, std::fmax(0.0, v)))); };
+    return (c(r) << 16) | (c(g) << 8) | c(b);
+}
+
+// 24 bits, wider than common screens: a sunset over the sea.
+std::vector<uint8_t> Sunset() {
+    const int w = 2560, h = 1440;
+    const double sunX = w * 0.62, sunY = h * 0.52, horizon = h * 0.6;
+    auto pixel = [&](int x, int y) -> uint32_t {
+        double t = y / horizon;
+        if (y < horizon) {
+            double d = std::hypot(x - sunX, y - sunY);
+            double glow = std::exp(-d / 420.0);
+            if (d < 110) return Pack(255, 236, 170);
+            return Pack(40 + 200 * t + 120 * glow, 30 + 90 * t + 90 * glow, 90 - 40 * t + 40 * glow);
+        }
+        double s = (y - horizon) / (h - horizon);
+        double ripple = 0.5 + 0.5 * std::sin(x * 0.02 + s * 60.0) * std::sin(y * 0.3);
+        double lane = std::exp(-std::fabs(x - sunX) / (90.0 + 300.0 * s)) * ripple;
+        return Pack(20 + 60 * (1 - s) + 220 * lane, 30 + 40 * (1 - s) + 160 * lane, 70 + 50 * (1 - s) + 80 * lane);
+    };
+    return BitmapFile(w, h, 24, 0, {}, PackRows(w, h, 24, pixel));
+}
+
+// 8 bits, narrower than any screen: a plasma through a palette of 256 hues.
+std::vector<uint8_t> Tiles() {
+    const int w = 320, h = 240;
+    std::vector<Rgb> palette(256);
+    for (int i = 0; i < 256; ++i) {
+        double a = i * 6.2831853 / 256.0;
+        palette[i] = {static_cast<uint8_t>(128 + 127 * std::sin(a)), static_cast<uint8_t>(128 + 127 * std::sin(a + 2.1)),
+                      static_cast<uint8_t>(128 + 127 * std::sin(a + 4.2))};
+    }
+    auto pixel = [&](int x, int y) -> uint32_t {
+        double v = std::sin(x / 16.0) + std::sin(y / 11.0) + std::sin((x + y) / 23.0) + std::sin(std::hypot(x - 160, y - 120) / 9.0);
+        return static_cast<uint32_t>((v + 4.0) * 32.0) & 0xFF;
+    };
+    return BitmapFile(w, h, 8, 0, palette, PackRows(w, h, 8, pixel));
+}
+
+// 4 bits: stained glass in the sixteen colours of the VGA palette.
+std::vector<uint8_t> Stained() {
+    const int w = 640, h = 480;
+    std::vector<Rgb> vga = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
+                            {0, 128, 128},   {192, 192, 192}, {128, 128, 128}, {255, 0, 0},  {0, 255, 0},   {255, 255, 0},
+                            {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    struct Seed {
+        double x, y;
+        int colour;
+    };
+    std::vector<Seed> seeds;
+    uint32_t state = 12345;
+    auto next = [&]() { state = state * 1103515245u + 12345u; return (state >> 8) & 0xFFFF; };
+    for (int i = 0; i < 60; ++i) seeds.push_back({next() % w * 1.0, next() % h * 1.0, static_cast<int>(1 + next() % 15)});
+    auto pixel = [&](int x, int y) -> uint32_t {
+        double best = 1e9, second = 1e9;
+        int colour = 0;
+        for (const Seed& s : seeds) {
+            double d = std::hypot(x - s.x, y - s.y);
+            if (d < best) {
+                second = best;
+                best = d;
+                colour = s.colour;
+            } else if (d < second) {
+                second = d;
+            }
+        }
+        return second - best < 3.0 ? 0 : static_cast<uint32_t>(colour);  // lead between the panes
+    };
+    return BitmapFile(w, h, 4, 0, vga, PackRows(w, h, 4, pixel));
+}
+
+// 1 bit: a moire of rings.
+std::vector<uint8_t> Lines() {
+    const int w = 800, h = 600;
+    auto pixel = [&](int x, int y) -> uint32_t {
+        double a = std::hypot(x - 300, y - 280), b = std::hypot(x - 500, y - 320);
+        return (static_cast<int>(a / 7) + static_cast<int>(b / 7)) % 2;
+    };
+    return BitmapFile(w, h, 1, 0, {{16, 24, 64}, {240, 232, 200}}, PackRows(w, h, 1, pixel));
+}
+
+// 8 bits, RLE8-compressed: a poster of flat bands and discs.
+std::vector<uint8_t> Poster() {
+    const int w = 640, h = 400;
+    std::vector<Rgb> palette(256, {0, 0, 0});
+    for (int i = 0; i < 16; ++i) palette[i] = {static_cast<uint8_t>(255 - i * 12), static_cast<uint8_t>(120 + i * 8), static_cast<uint8_t>(40 + i * 13)};
+    palette[16] = {250, 250, 240};
+    palette[17] = {30, 30, 40};
+    std::vector<uint8_t> indices(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t v = static_cast<uint8_t>(y * 16 / h);
+            if (std::hypot(x - 200, y - 200) < 90) v = 16;
+            if (std::hypot(x - 460, y - 150) < 60) v = 17;
+            if (x > 80 && x < 560 && y > 330 && y < 350) v = 17;
+            indices[static_cast<size_t>(y) * w + x] = v;
+        }
+    }
+    std::vector<uint8_t> rle = EncodeRle8(w, h, indices);
+    return BitmapFile(w, h, 8, 1, palette, rle);
+}
+
+bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_demo <outdir>\n");
+        return 2;
+    }
+    std::string dir = argv[1];
+    struct Picture {
+        const char* name;
+        std::vector<uint8_t> (*draw)();
+    } pictures[] = {{"sunset.bmp", Sunset}, {"tiles.bmp", Tiles}, {"stained.bmp", Stained}, {"lines.bmp", Lines}, {"poster.bmp", Poster}};
+    std::string ini = "[ScreenSaver.ORVANEL]\r\nSpeed=10\r\nPWProtected=0\r\n";
+    int n = 0;
+    for (const Picture& p : pictures) {
+        if (!Write(dir + "/" + p.name, p.draw())) {
+            std::fprintf(stderr, "make_demo: cannot write %s/%s\n", dir.c_str(), p.name);
+            return 1;
+        }
+        ini += "BITMAP" + std::to_string(++n) + "=" + p.name + "\r\n";
+    }
+    while (n < 15) ini += "BITMAP" + std::to_string(++n) + "=\r\n";
+    std::vector<uint8_t> bytes(ini.begin(), ini.end());
+    return Write(dir + "/control.ini", bytes) ? 0 : 1;
+}
