@@ -51,5 +51,11 @@
 #define IDC_ICON 108
 
 #define IDC_STATIC (-1)
+#ifndef IDOK
+#define IDOK 1
+#endif
+#ifndef IDCANCEL
+#define IDCANCEL 2
+#endif
 
 #endif

@@ -19,7 +19,11 @@ struct Event {
     int x = 0, y = 0;     // screen pixels, for mouse events
     int button = 0;       // 0 left, 1 right, 2 middle
     uint16_t vk = 0;      // virtual key, for key events
-    uint8_t ch = 0;       // Windows ANSI character, for Char
+    // Windows ANSI character: for Char, the character; for KeyDown, the character the key types
+    // (0 for none). USER puts it in bits 16-23 of the key message's lParam, where
+    // TranslateMessage finds it to make the WM_CHAR/WM_SYSCHAR. A Char event becomes a WM_CHAR
+    // without a key message.
+    uint8_t ch = 0;
     bool alt = false;     // Alt held (key events become WM_SYSKEYDOWN/UP)
     uint32_t time = 0;    // platform clock when it happened
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "handle_table.h"
 #include "win16.h"
@@ -57,6 +58,13 @@ long GlobalBlocksLockedNow();
 char AnsiToUpper(char c);
 char AnsiToLower(char c);
 int AnsiCompareNoCase(const char* a, const char* b);  // lstrcmpi's order: <0, 0, >0
+
+// Code page 1252 and Unicode (codepage.cpp). AnsiFromUnicode gives -1 for a character the code
+// page lacks; AnsiFromUtf8 puts '?' for those and for malformed UTF-8.
+uint32_t UnicodeFromAnsi(uint8_t c);
+int AnsiFromUnicode(uint32_t codePoint);
+std::string AnsiFromUtf8(std::string_view text);
+std::string Utf8FromAnsi(std::string_view text);
 
 // Resolves a DOS-style name the way the file functions do (backslashes, drive letters, case-
 // insensitive match in the directory) to a host path, or empty when nothing matches.

@@ -1,0 +1,25 @@
+// The SDL2 display: the screen in a real window (full screen for the saver), real input, the
+// monotonic clock, and window drawing paced like the hardware the program was written for.
+// Built only when SDL2 is found (WIN16_HAVE_SDL).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "display.h"
+
+namespace win16::display {
+
+struct SdlOptions {
+    int width = 0;             // screen size; 0 means the desktop's size (full screen) or 800x600
+    int height = 0;
+    bool fullScreen = false;   // the saver: full screen, above other windows
+    uint64_t foreignWindow = 0;  // an X window to draw into (xscreensaver's), 0 for our own
+    bool pace = true;          // WIN16_PACE=0 turns pacing off
+};
+
+// Null with a one-line reason in `error` when no display can be opened.
+std::unique_ptr<Display> CreateSdlDisplay(const SdlOptions& options, std::string& error);
+
+}  // namespace win16::display

@@ -1,0 +1,73 @@
+// USER's start and end on a display: the state, the desktop window, the system classes.
+#include "gdi/gdi_internal.h"
+#include "user/state.h"
+#include "user/user_internal.h"
+
+namespace win16::user {
+
+namespace {
+std::unique_ptr<State> state;
+
+LRESULT CALLBACK DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+void MakeDesktop(State& s) {
+    auto desktop = std::make_unique<Window>();
+    desktop->hwnd = H(kDesktopHandle);
+    auto cls = std::make_shared<WindowClass>();
+    cls->name = "#32769";
+    cls->wc.lpfnWndProc = DesktopProc;
+    cls->wc.lpszClassName = cls->name.c_str();
+    cls->wc.hbrBackground = WORD_HANDLE(HBRUSH, COLOR_BACKGROUND + 1);
+    cls->global = true;
+    desktop->cls = cls;
+    desktop->proc = DesktopProc;
+    desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+    int w = s.display ? s.display->Screen().width : 640;
+    int h = s.display ? s.display->Screen().height : 480;
+    desktop->rect = RECT{0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h)};
+    desktop->client = desktop->rect;
+    s.desktop = std::move(desktop);
+}
+}  // namespace
+
+bool registeringSystemClasses = false;
+
+State& S() {
+    if (!state) {
+        state = std::make_unique<State>();
+        MakeDesktop(*state);
+    }
+    return *state;
+}
+
+void Startup(display::Display& display) {
+    state.reset();
+    state = std::make_unique<State>();
+    State& s = *state;
+    s.display = &display;
+    MakeDesktop(s);
+    gdi::AttachScreen(&display.Screen());
+    gdi::SetSysColorProvider([](int index) { return GetSysColor(index); });
+    s.cursor = POINT{static_cast<int16_t>(display.Screen().width / 2), static_cast<int16_t>(display.Screen().height / 2)};
+    s.cursorShape = ArrowCursor();
+    registeringSystemClasses = true;
+    RegisterControlClasses();
+    registeringSystemClasses = false;
+    PaintDesktop(s.desktop->rect);
+    TellDisplayCursor();
+}
+
+void Shutdown() {
+    if (!state) return;
+    DestroyAllWindows();
+    ReleaseAllDCs();
+    state.reset();
+}
+
+HandleCounts WindowCounts() { return S().windows.Counts(); }
+long LiveTimers() { return static_cast<long>(S().timers.size()); }
+long LiveHooks() { return static_cast<long>(S().hooks.size()); }
+
+}  // namespace win16::user
