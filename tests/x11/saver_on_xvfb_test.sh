@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The saver on a real X display through the SDL display, against the headless run of the same
+# scenario: before the first tick the banner, after it the picture, pixel for pixel the same;
+# moving the pointer by 10 pixels ends it with exit code 0.
+#   saver_on_xvfb_test.sh <orvanel binary> <work directory>
+set -euo pipefail
+orvanel=$1
+work=$2
+for tool in Xvfb xdotool import convert compare; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+rm -rf "$work" && mkdir -p "$work/win"
+cd "$work"
+convert -size 240x160 gradient:'#c03020-#2040d0' -swirl 120 -type Palette -colors 200 -depth 8 BMP3:win/pic.bmp
+printf '[ScreenSaver.ORVANEL]\r\nSpeed=10\r\nBITMAP1=pic.bmp\r\nBITMAP2=\r\n' >win/control.ini
+
+# The headless run of the same scenario.
+printf 'wait 3000\nshot headless-banner.png\nwait 9000\nshot headless-picture.png\nend\n' >steps.txt
+WIN16_DISPLAY=headless WIN16_SCREEN=640x480 WIN16_WINDIR="$work/win" WIN16_SCRIPT=steps.txt "$orvanel" /s 2>/dev/null || true
+[ -s headless-picture.png ] || { echo "FAIL: the headless run wrote no screenshot"; exit 1; }
+
+display=:$((90 + RANDOM % 50))
+Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >xvfb.log 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; kill $saver 2>/dev/null || true' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+WIN16_DISPLAY=sdl WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s >saver.log 2>&1 &
+saver=$!
+sleep 3
+import -window root x11-banner.png
+sleep 9
+import -window root x11-picture.png
+
+same() {
+  local diff
+  diff=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  [ "$diff" = 0 ] || { echo "FAIL: $1 and $2 differ in $diff pixels"; return 1; }
+}
+status=0
+same headless-banner.png x11-banner.png || status=1
+same headless-picture.png x11-picture.png || status=1
+
+xdotool mousemove 320 240
+sleep 0.5
+xdotool mousemove_relative 10 0
+exit_code=124
+for _ in $(seq 50); do
+  if ! kill -0 $saver 2>/dev/null; then
+    wait $saver && exit_code=0 || exit_code=$?
+    break
+  fi
+  sleep 0.1
+done
+[ "$exit_code" = 0 ] || { echo "FAIL: the saver did not end with 0 after the pointer moved (got $exit_code)"; cat saver.log; status=1; }
+[ $status = 0 ] && echo "PASS"
+exit $status
