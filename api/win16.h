@@ -142,6 +142,10 @@ typedef LRESULT(CALLBACK* FARPROC)(void);
 #define GET_WM_TIMER_ID(wp, lp) ((UINT)(wp))
 #define GET_WM_ERASEBKGND_HDC(wp, lp) WORD_HANDLE(HDC, (wp))
 #define GET_WM_KEYDOWN_VK(wp, lp) ((UINT)(wp))
+#define GET_WM_VSCROLL_CODE(wp, lp) ((UINT)(wp))
+#define GET_WM_VSCROLL_POS(wp, lp) ((int16_t)LOWORD(lp))
+#define GET_WM_VSCROLL_HWND(wp, lp) WORD_HANDLE(HWND, HIWORD(lp))
+#define GET_WM_VSCROLL_MPS(code, pos, hwnd) (WPARAM)(code), MAKELPARAM((pos), HANDLE_WORD(hwnd))
 #define GET_WM_NEXTDLGCTL_MPS(hwnd, flag) (WPARAM)HANDLE_WORD(hwnd), (LPARAM)(flag)
 #define GET_STM_SETICON_MPS(hicon) (WPARAM)HANDLE_WORD(hicon), 0L
 #define GET_WM_CTLCOLOR_HDC(wp, lp, msg) WORD_HANDLE(HDC, (wp))
@@ -372,6 +376,7 @@ typedef struct tagTEXTMETRIC {
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 #define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
 #define GMEM_LOCKCOUNT 0x00FF
+#define GMEM_DISCARDED 0x4000
 #define LMEM_FIXED 0x0000
 #define LMEM_MOVEABLE 0x0002
 #define LMEM_NOCOMPACT 0x0010
@@ -380,6 +385,7 @@ typedef struct tagTEXTMETRIC {
 #define LMEM_MODIFY 0x0080
 #define LHND (LMEM_MOVEABLE | LMEM_ZEROINIT)
 #define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
+#define LMEM_DISCARDED 0x4000
 
 #define HFILE_ERROR ((HFILE)-1)
 #define OF_READ 0x0000
@@ -1202,6 +1208,14 @@ HWND WINAPI CreateDialog(HINSTANCE hinst, LPCSTR lpszDlgTemp, HWND hwndOwner, DL
 HWND WINAPI CreateDialogParam(HINSTANCE hinst, LPCSTR lpszDlgTemp, HWND hwndOwner, DLGPROC dlgprc,
                               LPARAM lParamInit);
 void WINAPI EndDialog(HWND hwndDlg, int nResult);
+/* Dialogs from a template in memory. Windows 3.1 takes an HGLOBAL; here the template's address,
+ * as Win32 does: a DLGTEMPLATE (or DLGTEMPLATEEX) laid out as the resource compiler writes it. */
+int WINAPI DialogBoxIndirect(HINSTANCE hinst, const void FAR* lpTemplate, HWND hwndOwner, DLGPROC dlgprc);
+int WINAPI DialogBoxIndirectParam(HINSTANCE hinst, const void FAR* lpTemplate, HWND hwndOwner, DLGPROC dlgprc,
+                                  LPARAM lParamInit);
+HWND WINAPI CreateDialogIndirect(HINSTANCE hinst, const void FAR* lpTemplate, HWND hwndOwner, DLGPROC dlgprc);
+HWND WINAPI CreateDialogIndirectParam(HINSTANCE hinst, const void FAR* lpTemplate, HWND hwndOwner, DLGPROC dlgprc,
+                                      LPARAM lParamInit);
 LRESULT WINAPI DefDlgProc(HWND hwndDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 BOOL WINAPI IsDialogMessage(HWND hwndDlg, MSG FAR* lpmsg);
 void WINAPI MapDialogRect(HWND hwndDlg, RECT FAR* lprc);

@@ -43,14 +43,16 @@
 #define IDC_OLDPASSWORD 104
 #define IDC_NEWPASSWORD 105
 #define IDC_RETYPEPASSWORD 106
-#define IDC_HELP 109
+#define IDC_HELPBUTTON 109
 
 /* Controls of the password prompt (2001) and the incorrect-password notice (2002) */
 #define IDC_PASSWORDLABEL 103
 #define IDC_PASSWORD 107
-#define IDC_ICON 108
+#define IDC_NOTICEICON 108
 
+#ifndef IDC_STATIC
 #define IDC_STATIC (-1)
+#endif
 #ifndef IDOK
 #define IDOK 1
 #endif

@@ -27,7 +27,7 @@ public:
     // Values are handed out in rising order and reused only after wrapping, so a stale handle
     // is very unlikely to name a newer object.
     uint16_t Add(std::unique_ptr<T> object) {
-        if (objects_.size() >= 0xFFFF / step_ - 1) return 0;
+        if (objects_.size() + 1 >= static_cast<size_t>(0xFFFF / step_)) return 0;
         while (next_ == 0 || objects_.count(next_)) Advance();
         uint16_t h = next_;
         Advance();

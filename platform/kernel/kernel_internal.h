@@ -22,10 +22,13 @@ struct PlatformSettings {
     std::string display;      // WIN16_DISPLAY: "headless", "sdl" or empty (choose)
     std::string script;       // WIN16_SCRIPT: path of the headless script, empty for none
     std::string bltLog;       // WIN16_BLTLOG: file to which every copy to the screen is logged
+    uint64_t memoryLimit = uint64_t{1} << 30;  // WIN16_MEMORY=bytes: live global and local blocks
 };
 const PlatformSettings& Settings();
 // Tests and the driver may replace the settings before the platform starts.
 void SetSettings(const PlatformSettings& settings);
+// The settings the environment gives now (what Settings() reads the first time it is called).
+PlatformSettings SettingsFromEnvironment();
 
 // The one clock: milliseconds since the platform started. Real (monotonic) unless made virtual;
 // a virtual clock only moves when the driver advances it.
@@ -37,6 +40,13 @@ void AdvanceClockTo(uint32_t ms);  // virtual clock only; never moves backwards
 // The program's module: its instance handle, name and compiled resources (a .res image).
 HINSTANCE ModuleInstance();
 const char* ModuleName();  // "ORVANEL"
+// The executable names its module (ORVANEL_MODULE_NAME) before the program starts.
+void SetModuleName(const char* name);
+// Entry points GetProcAddress finds. A zero module stands for an extension that is not loaded,
+// so nothing registered under it is ever found.
+void SetModuleExport(HINSTANCE module, const char* name, FARPROC proc);
+// MakeProcInstance/FreeProcInstance accounting: doubleFrees counts frees of unknown instances.
+HandleCounts ProcInstanceCounts();
 void SetModuleResources(const uint8_t* data, size_t size);
 struct ResourceData {
     const uint8_t* data;
@@ -44,6 +54,7 @@ struct ResourceData {
 };
 // type and name as Windows takes them: MAKEINTRESOURCE numbers or strings ("#100" is number 100).
 std::optional<ResourceData> FindResourceData(LPCSTR type, LPCSTR name);
+HandleCounts LoadedResourceCounts();  // LoadResource/FreeResource
 
 // hPrevInstance: claims the module's instance lock for this Windows directory. Returns false when
 // another process of the program already holds it. The lock lasts until the process ends.
@@ -53,6 +64,9 @@ HandleCounts GlobalBlockCounts();
 HandleCounts LocalBlockCounts();
 long GlobalUnlockErrors();  // GlobalUnlock of a block that was not locked
 long GlobalBlocksLockedNow();
+long LocalUnlockErrors();
+uint64_t LiveBlockBytes();  // bytes of live global and local blocks, checked against memoryLimit
+HandleCounts FileHandleCounts();  // _lopen/OpenFile/_lcreat against _lclose
 
 // Windows ANSI (code page 1252) letter rules, shared by AnsiUpper, lstrcmpi and the list box.
 char AnsiToUpper(char c);

@@ -61,6 +61,7 @@ struct DcRecord {
     HWND hwnd{};
     bool paint = false;   // made by BeginPaint, released by EndPaint
     bool window = false;  // GetWindowDC: origin at the window's corner
+    RECT paintScreen{};   // a paint DC's update rectangle, screen coordinates
 };
 
 struct Hook {
@@ -124,6 +125,8 @@ std::vector<HWND>& Siblings(const Window& w);
 std::vector<HWND> TopLevelWindows();  // z-order, top first
 void DestroyAllWindows();             // Shutdown: no messages
 
+WNDPROC ProcFromToken(WNDPROC proc);  // GWL_WNDPROC tokens back to procedures
+
 // ---- Positions and z-order (window_pos.cpp) ----
 void BringToTop(HWND hwnd);           // and its owned windows, within its band
 void ShowInternal(HWND hwnd, bool show, bool activate);
@@ -141,7 +144,7 @@ void InvalidateScreen(HWND hwnd, const RECT& screen, bool erase, bool frame);  /
 void InvalidateUncovered(HWND gone, const RECT& screen);  // what `gone` no longer covers
 HWND FindWindowToPaint(HWND filter);
 std::vector<RECT> VisibleRegion(HWND hwnd, bool windowArea);
-void ReleaseDCsOf(HWND hwnd);
+void RefreshDCClips();  // windows moved, showed, hid or changed order
 void PaintDesktop(const RECT& screen);
 void ReleaseAllDCs();
 

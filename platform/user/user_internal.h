@@ -1,7 +1,10 @@
 // What USER offers the displays, the driver and the platform's start-up.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "display/display.h"
 #include "kernel/handle_table.h"
@@ -24,5 +27,29 @@ long LiveHooks();
 
 // The control classes, the dialog class and the message box; registered by Startup.
 void RegisterControlClasses();
+
+// ---- The dialog manager's records, for tests and the dump (dialog helper) ----
+// A dialog run from a template image of `size` bytes (a .res DLGTEMPLATE): as DialogBoxParam,
+// but the template's length is known, so a truncated one fails with -1.
+int DialogBoxTemplate(HINSTANCE hinst, const uint8_t* data, size_t size, HWND owner, DLGPROC proc, LPARAM lParam);
+
+// Every WinHelp call, in order: there is no Windows Help on this platform.
+struct WinHelpCall {
+    std::string file;
+    UINT command = 0;
+    DWORD data = 0;
+};
+const std::vector<WinHelpCall>& WinHelpCalls();
+void ClearWinHelpCalls();
+
+// MessageBeep calls (the platform makes no sound): the alert types, in order.
+const std::vector<UINT>& MessageBeeps();
+void ClearMessageBeeps();
+
+// The system menu of a window: the flags of an entry (MF_GRAYED...), or -1 (0xFFFF) when the
+// window has no entry of that command. The core asks before carrying out a system command only
+// when it wants to; a window that is destroyed loses its menu with ForgetSystemMenu.
+UINT SystemMenuState(HWND hwnd, UINT command);
+void ForgetSystemMenu(HWND hwnd);
 
 }  // namespace win16::user

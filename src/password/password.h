@@ -11,9 +11,23 @@ void EncodePassword(LPSTR text);
 void ScramblePassword(LPSTR text);
 void XorIfAcceptable(BYTE FAR* character, WORD value);
 
+/* The password prompt (password_prompt.cpp). */
+extern int16_t NoticeShowing;
+extern int16_t NoticeDismissed;
 int16_t ConfirmCloseWithPassword(HWND window);
 BOOL CALLBACK DLGGETPASSWORD(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL CALLBACK DLGINVALIDPASSWORD(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* The change-password dialog (change_password.cpp). */
+extern char StoredPassword[PASSWORD_SIZE];
+extern int16_t HelpStarted;
+extern HWND OldPasswordEdit;
+extern HWND NewPasswordEdit;
+extern HWND RetypePasswordEdit;
+extern HWND ChangeOkButton;
+extern HWND OldPasswordLabel;
+extern HWND NewPasswordLabel;
+extern HWND RetypePasswordLabel;
 BOOL CALLBACK DLGCHANGEPASSWORD(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 
 #endif

@@ -10,9 +10,15 @@ extern UINT SlideTimer;
 extern int16_t ImageLoaded;
 extern HBITMAP BannerBitmap;
 
+/* What ends the saver (saver_default.cpp). */
+extern POINT MouseOrigin;
+extern int16_t MouseOriginValid;
+extern int16_t ClosingInProgress;
+
 LRESULT CALLBACK SCREENSAVERPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SaverDefaultProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 int16_t AdvanceSlide(HWND hwnd);
 int16_t ShowTitleBanner(HWND hwnd);
+void ReleasePicture(void);
 
 #endif

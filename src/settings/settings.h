@@ -6,6 +6,7 @@
 
 #define BITMAP_COUNT 15
 #define BITMAP_NAME_SIZE 50
+#define BITMAP_KEY_SIZE 10 /* "BITMAP15" and the NUL */
 
 extern char BitmapTable[BITMAP_COUNT][BITMAP_NAME_SIZE];
 extern WORD DelaySeconds;
@@ -21,11 +22,20 @@ extern char WrongOldPasswordText[255];
 extern char HelpMemoryText[255];
 extern char HelpFile[13];
 
+extern const char SpeedKey[];  /* "Speed" */
+extern const char NoBitmap[];  /* "none": the entry of a key missing from the file */
+
 void LoadStrings(void);
 void ReadSettings(void);
 void WriteSettingInt(LPCSTR section, LPCSTR key, WORD value);
+/* The key of BitmapTable entry `index` (from 0): "BITMAP1" to "BITMAP15". */
+void BitmapKeyName(LPSTR key, int16_t index);
 
 /* The configuration dialog. */
+extern HWND SetPasswordButton;
+extern HWND ConfigOkButton;
+extern int16_t ConfigHelpStarted;
+
 BOOL CALLBACK SCREENSAVERCONFIGUREDIALOG(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 void FillBitmapList(HWND hDlg);
 

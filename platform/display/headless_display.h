@@ -1,0 +1,69 @@
+// The headless display: the screen is a surface in memory, input comes from a script.
+//
+// Without a script the display has no input and the clock is the real one: Wait sleeps until
+// the deadline, or for ever when there is none, so an idle program costs nothing until the
+// process is stopped. With a script the clock is virtual and the steps run whenever the program
+// goes idle (Wait with no event waiting): input steps queue events, `wait` moves the clock
+// towards its target one due timer at a time, `shot` and `dump` write files.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "display.h"
+#include "script.h"
+
+namespace win16::display {
+
+class HeadlessDisplay final : public Display {
+public:
+    // How the run ends when the script stops it (used up, or a step that cannot be carried out):
+    // by default the message goes to stderr and the process exits with `exitCode`. A test may
+    // take the call instead; Wait then returns false.
+    using StopHandler = std::function<void(int exitCode, const std::string& message)>;
+
+    HeadlessDisplay(int width, int height, std::optional<Script> script);
+
+    void SetHost(Host* host) { host_ = host; }
+    void SetStopHandler(StopHandler handler) { stop_ = std::move(handler); }
+
+    gdi::Surface& Screen() override { return screen_; }
+    bool Wait(std::optional<uint32_t> deadline) override;
+    bool NextEvent(Event& event) override;
+    void CursorMoved(int x, int y) override;
+    void CursorShown(bool shown) override { cursorShown_ = shown; }
+    void ProgramEnded(int exitCode) override;
+
+    bool Scripted() const { return script_.has_value(); }
+    // Steps not yet carried out in full (a `wait` under way counts as not run).
+    int StepsLeft() const;
+    // The line of the last step run, 0 before the first.
+    int LastLine() const { return lastLine_; }
+    bool Stopped() const { return stopped_; }
+    int CursorX() const { return cursorX_; }
+    int CursorY() const { return cursorY_; }
+    bool CursorVisible() const { return cursorShown_; }
+
+private:
+    bool WaitScripted(std::optional<uint32_t> deadline);
+    void WaitRealClock(std::optional<uint32_t> deadline);
+    // Runs the next step; false when it stopped the run.
+    bool RunStep(const Step& step);
+    bool Stop(int exitCode, const std::string& message);
+
+    gdi::Surface screen_;
+    std::optional<Script> script_;
+    size_t next_ = 0;                    // the step to run next
+    std::optional<uint32_t> waitUntil_;  // the target of the `wait` under way
+    bool stopped_ = false;
+    int lastLine_ = 0;
+    std::deque<Event> events_;
+    Host* host_ = nullptr;
+    StopHandler stop_;
+    int cursorX_ = 0, cursorY_ = 0;
+    bool cursorShown_ = true;
+};
+
+}  // namespace win16::display

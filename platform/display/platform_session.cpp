@@ -1,0 +1,100 @@
+// Choosing the display and bringing the platform up on it.
+#include "platform_session.h"
+
+#include <cstdlib>
+
+#include "headless_display.h"
+#include "sdl_display.h"
+#include "user/user_internal.h"
+
+namespace win16::display {
+
+namespace {
+
+DisplayChoice Failure(int exitCode, std::string error) {
+    DisplayChoice choice;
+    choice.exitCode = exitCode;
+    choice.error = std::move(error);
+    return choice;
+}
+
+DisplayChoice OpenHeadless(const kernel::PlatformSettings& settings) {
+    int width = 0, height = 0;
+    HeadlessScreenSize(settings, width, height);
+    std::optional<Script> script;
+    if (!settings.script.empty()) {
+        std::vector<std::string> lines;
+        std::string error;
+        if (!ReadScriptLines(settings.script, lines, error)) return Failure(2, "orvanel: " + error);
+        Script parsed;
+        if (std::optional<ScriptError> bad = ParseScript(lines, width, height, parsed)) return Failure(2, bad->message);
+        script = std::move(parsed);
+        kernel::SetVirtualClock(true);
+    }
+    DisplayChoice choice;
+    choice.display = std::make_unique<HeadlessDisplay>(width, height, std::move(script));
+    return choice;
+}
+
+[[maybe_unused]] bool DesktopPresent() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+#ifdef WIN16_HAVE_SDL
+DisplayChoice OpenSdl(const kernel::PlatformSettings& settings, bool fullScreen) {
+    SdlOptions options;
+    options.width = settings.screenWidth;
+    options.height = settings.screenHeight;
+    options.fullScreen = fullScreen;
+    if (const char* window = std::getenv("XSCREENSAVER_WINDOW"); window && *window)
+        options.foreignWindow = std::strtoull(window, nullptr, 0);
+    if (const char* pace = std::getenv("WIN16_PACE"); pace && std::string(pace) == "0") options.pace = false;
+    std::string error;
+    DisplayChoice choice;
+    choice.display = CreateSdlDisplay(options, error);
+    if (!choice.display) return Failure(1, "orvanel: " + error);
+    return choice;
+}
+#endif
+
+}  // namespace
+
+void HeadlessScreenSize(const kernel::PlatformSettings& settings, int& width, int& height) {
+    width = settings.screenWidth > 0 ? settings.screenWidth : 640;
+    height = settings.screenHeight > 0 ? settings.screenHeight : 480;
+}
+
+DisplayChoice OpenDisplay(const kernel::PlatformSettings& settings, bool fullScreen) {
+    const std::string& name = settings.display;
+    if (name == "headless" || (name.empty() && !settings.script.empty())) return OpenHeadless(settings);
+    if (name == "sdl" && !settings.script.empty())
+        return Failure(2, "orvanel: a script runs on the headless display only; set WIN16_DISPLAY=headless");
+    if (name != "sdl" && !name.empty())
+        return Failure(1, "orvanel: unknown display '" + name + "' (WIN16_DISPLAY is headless or sdl)");
+#ifdef WIN16_HAVE_SDL
+    if (name == "sdl" || DesktopPresent()) return OpenSdl(settings, fullScreen);
+#else
+    (void)fullScreen;
+    if (name == "sdl") return Failure(1, "orvanel: this build has no SDL display; set WIN16_DISPLAY=headless");
+#endif
+    return Failure(1, "orvanel: no display available; set WIN16_DISPLAY=headless to run without one");
+}
+
+PlatformSession::PlatformSession(std::unique_ptr<Display> display, const ModuleImage& module)
+    : display_(std::move(display)) {
+    if (module.name) kernel::SetModuleName(module.name);
+    if (module.resources) kernel::SetModuleResources(module.resources, module.size);
+    if (auto* headless = dynamic_cast<HeadlessDisplay*>(display_.get())) headless->SetHost(this);
+    user::Startup(*display_);
+}
+
+PlatformSession::~PlatformSession() {
+    user::Shutdown();
+    if (auto* headless = dynamic_cast<HeadlessDisplay*>(display_.get())) headless->SetHost(nullptr);
+}
+
+std::string PlatformSession::DumpWindows() { return user::DumpWindows(); }
+
+}  // namespace win16::display

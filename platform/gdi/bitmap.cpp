@@ -1,0 +1,58 @@
+// Device-dependent bitmaps: monochrome (black and white) or colour (32 bits a pixel here).
+#include <cstring>
+
+#include "gdi_state.h"
+
+namespace win16::gdi {
+
+// Bitmaps above this many pixels are refused rather than allocated (a 16384 x 16384 picture).
+constexpr long long kMaxBitmapPixels = 1LL << 28;
+
+WORD NewBitmap(int width, int height, bool mono) {
+    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxBitmapPixels) return 0;
+    auto b = std::make_unique<BitmapObj>();
+    b->surface = Surface(width, height, 0);
+    b->mono = mono;
+    return AddObject(std::move(b));
+}
+
+}  // namespace win16::gdi
+
+using namespace win16::gdi;
+
+extern "C" {
+
+HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int nWidth, int nHeight) {
+    DCObj* dc = Lookup<DCObj>(hdc);
+    if (!dc) return nullptr;
+    bool mono = false;
+    if (!dc->screen) DCSurface(*dc, &mono);  // the format of the bitmap selected in it
+    return WORD_HANDLE(HBITMAP, NewBitmap(nWidth, nHeight, mono));
+}
+
+HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT cbPlanes, UINT cbBits, const void FAR* lpvBits) {
+    unsigned depth = static_cast<unsigned>(cbPlanes) * cbBits;
+    if (depth != 1 && depth != 24 && depth != 32) return nullptr;
+    WORD h = NewBitmap(nWidth, nHeight, depth == 1);
+    if (!h || !lpvBits) return WORD_HANDLE(HBITMAP, h);
+    Surface& s = static_cast<BitmapObj*>(Peek(h))->surface;
+    const auto* src = static_cast<const uint8_t*>(lpvBits);
+    // Device-dependent rows are padded to 16 bits.
+    size_t stride = depth == 1 ? (static_cast<size_t>(nWidth) + 15) / 16 * 2
+                               : (static_cast<size_t>(nWidth) * (depth / 8) + 1) / 2 * 2;
+    for (int y = 0; y < nHeight; ++y) {
+        const uint8_t* row = src + stride * y;
+        uint32_t* out = s.Row(y);
+        for (int x = 0; x < nWidth; ++x) {
+            if (depth == 1) {
+                out[x] = (row[x >> 3] >> (7 - (x & 7)) & 1) ? kWhite : 0;
+            } else {
+                const uint8_t* p = row + static_cast<size_t>(x) * (depth / 8);
+                out[x] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+            }
+        }
+    }
+    return WORD_HANDLE(HBITMAP, h);
+}
+
+}  // extern "C"

@@ -1,0 +1,55 @@
+// Device-independent bitmaps inside GDI: the header as read, colour tables and row conversion.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "gdi_state.h"
+
+namespace win16::gdi {
+
+struct DibInfo {
+    int width = 0;
+    int height = 0;  // rows, positive
+    bool topDown = false;
+    int bitCount = 0;
+    DWORD compression = BI_RGB;
+    DWORD sizeImage = 0;
+    size_t stride = 0;               // bytes a row, padded to 32 bits
+    const uint8_t* colors = nullptr;  // the colour table right after the header
+    int colorCount = 0;               // entries the table holds (0 for 24 bits a pixel)
+    bool core = false;                // 12-byte header: RGBTRIPLE colours
+    size_t headerSize = 0;
+};
+
+// Reads a BITMAPINFOHEADER (or the 12-byte core header) and the place of its colour table.
+// False for headers GDI cannot draw.
+bool ParseDib(const void* bmi, DibInfo& info);
+// Bytes of the colour table as stored for colour use `use`.
+size_t ColorTableBytes(const DibInfo& info, UINT use);
+// Colour index to pixel for every index, black beyond the table (or beyond the palette for
+// DIB_PAL_COLORS); black and white only when `mono`.
+void BuildLut(const DibInfo& info, UINT use, const PaletteObj& palette, bool mono, uint32_t lut[256]);
+
+// Converts `lines` uncompressed rows from `bits` (row 0 of the buffer is scan `first`, scans
+// counted in the DIB's own order) into `dst`, the DIB's top row landing on dst row `oy` and its
+// column 0 on dst column `ox`; what falls outside `dst` is skipped.
+void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines, const uint32_t* lut, bool mono,
+                 Surface& dst, int ox, int oy);
+
+// Run-length decoding (rle.cpp). Calls `row` for every scan line the stream writes to (counted
+// from the bottom), with the colour indices and a flag per pixel: 1 where the stream set it.
+using RleRowSink = std::function<void(int scanFromBottom, const uint8_t* indices, const uint8_t* written)>;
+// Returns false when the stream ends before its end-of-bitmap code.
+bool DecodeRle(const uint8_t* data, size_t size, bool rle4, int width, int height, const RleRowSink& row);
+
+// Decodes an RLE DIB onto `dst` as ConvertRows does; pixels the stream skips keep their value.
+void ConvertRle(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines, const uint32_t* lut, bool mono,
+                Surface& dst, int ox, int oy);
+
+// A packed DIB held in memory of known size (resources): header, colour table, bits. False
+// when any part lies beyond `size`.
+bool ParsePackedDib(const uint8_t* data, size_t size, DibInfo& info, const uint8_t*& bits);
+
+}  // namespace win16::gdi

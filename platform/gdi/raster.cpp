@@ -1,0 +1,79 @@
+// Colours of a DC and the fill primitive that every rectangle, span and pattern copy uses.
+#include <algorithm>
+
+#include "gdi_state.h"
+#include "palette.h"
+
+namespace win16::gdi {
+
+uint32_t ResolveColor(const DCObj& dc, COLORREF c, bool mono) {
+    uint32_t pixel;
+    if ((c >> 24) == 1) {  // PALETTEINDEX: an entry of the selected logical palette
+        const PaletteObj& pal = SelectedPalette(dc);
+        WORD i = static_cast<WORD>(c);
+        pixel = i < pal.entries.size()
+                    ? (uint32_t(pal.entries[i].peRed) << 16) | (uint32_t(pal.entries[i].peGreen) << 8) | pal.entries[i].peBlue
+                    : 0;
+    } else {
+        pixel = RgbToPixel(c & 0xFFFFFF);
+    }
+    return mono ? ToMono(pixel) : pixel;
+}
+
+bool BrushPixel(const Target& t, WORD brush, uint32_t& pixel) {
+    BrushObj* b = Lookup<BrushObj>(brush);
+    if (!b || b->log.lbStyle == BS_NULL) return false;
+    pixel = ResolveColor(*t.dc, b->log.lbColor, t.mono);
+    return true;
+}
+
+template <typename Op>
+static void ForEachSpan(const Target& t, const IRect& r, IRect* touched, Op op) {
+    for (const IRect& piece : t.clip) {
+        IRect i = Intersect(piece, r);
+        if (i.Empty()) continue;
+        for (int y = i.top; y < i.bottom; ++y) op(t.surface->Row(y) + i.left, t.surface->Row(y) + i.right);
+        if (touched) UnionInto(*touched, i);
+    }
+}
+
+void FillDevice(const Target& t, const IRect& r, uint32_t pattern, unsigned rop3, IRect* touched) {
+    if (t.mono) pattern = ToMono(pattern);
+    rop3 &= 0xFF;
+    switch (rop3) {
+    case 0xAA: return;  // the destination as it is
+    case 0x00: pattern = 0; [[fallthrough]];
+    case 0xFF:
+        if (rop3 == 0xFF) pattern = kWhite;
+        [[fallthrough]];
+    case 0xF0: ForEachSpan(t, r, touched, [&](uint32_t* a, uint32_t* b) { std::fill(a, b, pattern); }); return;
+    case 0x55: pattern = kWhite; [[fallthrough]];
+    case 0x5A:
+        ForEachSpan(t, r, touched, [&](uint32_t* a, uint32_t* b) {
+            for (; a < b; ++a) *a ^= pattern;
+        });
+        return;
+    default:
+        ForEachSpan(t, r, touched, [&](uint32_t* a, uint32_t* b) {
+            for (; a < b; ++a) *a = Rop3(rop3, pattern, 0, *a);
+        });
+    }
+}
+
+void FillDeviceRop2(const Target& t, const IRect& r, uint32_t pen, int rop2, IRect* touched) {
+    if (t.mono) pen = ToMono(pen);
+    switch (rop2) {
+    case R2_COPYPEN: FillDevice(t, r, pen, 0xF0, touched); return;
+    case R2_XORPEN: FillDevice(t, r, pen, 0x5A, touched); return;
+    case R2_NOT: FillDevice(t, r, 0, 0x55, touched); return;
+    case R2_BLACK: FillDevice(t, r, 0, 0x00, touched); return;
+    case R2_WHITE: FillDevice(t, r, 0, 0xFF, touched); return;
+    case 11: return;  // R2_NOP
+    default:
+        ForEachSpan(t, r, touched, [&](uint32_t* a, uint32_t* b) {
+            for (; a < b; ++a) *a = Rop2(rop2, pen, *a);
+        });
+    }
+}
+
+}  // namespace win16::gdi

@@ -1,0 +1,64 @@
+// The memory behind global and local blocks, and the accounting of how much of it is live.
+// Every block's bytes come from Acquire and go back through Release, so that keeping freed
+// memory for reuse by a later block of the same size is a change to this store alone.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "win16.h"
+
+namespace win16::kernel {
+
+struct FreeBytes {
+    void operator()(uint8_t* p) const { std::free(p); }
+};
+using BlockBytes = std::unique_ptr<uint8_t, FreeBytes>;
+
+class BlockStore {
+public:
+    // Memory for a block of size bytes (0 allowed); null when the live total would pass the
+    // platform's memory limit or the host has none. credit is the size of a block that the caller
+    // gives back right after (a reallocation), so it does not count twice. The bytes are always
+    // zero, GMEM_ZEROINIT or not, so that every run of a program reads the same.
+    BlockBytes Acquire(DWORD size, DWORD credit = 0);
+    void Release(BlockBytes bytes, DWORD size);
+    // A block that shrank in place gives back the bytes past its new end.
+    void Shrunk(DWORD by) { liveBytes_ -= by; }
+    uint64_t LiveBytes() const { return liveBytes_; }
+
+private:
+    uint64_t liveBytes_ = 0;
+};
+
+BlockStore& Blocks();
+
+// One global or local block. A discarded block keeps its handle but has no memory.
+struct MemoryBlock {
+    BlockBytes bytes;
+    DWORD size = 0;
+    UINT flags = 0;        // GMEM_MOVEABLE, GMEM_DISCARDABLE... as allocated
+    unsigned lockCount = 0;
+
+    MemoryBlock() = default;
+    MemoryBlock(const MemoryBlock&) = delete;
+    MemoryBlock& operator=(const MemoryBlock&) = delete;
+    ~MemoryBlock() { Discard(); }
+
+    bool Moveable() const { return (flags & GMEM_MOVEABLE) != 0; }
+    bool Discarded() const { return !bytes; }
+    void Discard() {
+        if (bytes) Blocks().Release(std::move(bytes), size);
+        size = 0;
+    }
+    // Changes the size; moves the memory only when mayMove (else it can only shrink). Bytes
+    // past the old end are always zero, with or without GMEM_ZEROINIT, so every run reads the
+    // same. On failure the block keeps its memory, size and contents.
+    bool Resize(DWORD newSize, bool mayMove);
+};
+
+// The shared behaviour of GlobalAlloc and LocalAlloc.
+std::unique_ptr<MemoryBlock> NewBlock(UINT flags, DWORD size);
+
+}  // namespace win16::kernel

@@ -1,0 +1,110 @@
+// The platform's own settings: where the Windows directory is, the screen size, which display to
+// use. They come from WIN16_* environment variables, read once, like an emulator's configuration.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "kernel/kernel_internal.h"
+
+namespace win16::kernel {
+namespace {
+
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 480;
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string CurrentDirectory() {
+    std::string buf(4096, '\0');
+    if (!getcwd(buf.data(), buf.size())) return ".";
+    buf.resize(std::char_traits<char>::length(buf.c_str()));
+    return buf;
+}
+
+// "WxH" with both sides positive and small enough for 16-bit coordinates.
+bool ParseScreen(const std::string& text, int& width, int& height) {
+    const char* p = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long w = std::strtol(p, &end, 10);
+    if (end == p || (*end != 'x' && *end != 'X') || errno) return false;
+    const char* q = end + 1;
+    long h = std::strtol(q, &end, 10);
+    if (end == q || *end != '\0' || errno) return false;
+    if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// A byte count, optionally with a K, M or G suffix (powers of 1024).
+std::optional<uint64_t> ParseBytes(const std::string& text) {
+    if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long n = std::strtoull(text.c_str(), &end, 10);
+    if (errno) return std::nullopt;
+    std::string suffix(end);
+    unsigned shift = 0;
+    if (suffix == "K" || suffix == "k") shift = 10;
+    else if (suffix == "M" || suffix == "m") shift = 20;
+    else if (suffix == "G" || suffix == "g") shift = 30;
+    else if (!suffix.empty()) return std::nullopt;
+    if (shift && n > (~0ULL >> shift)) return std::nullopt;
+    return static_cast<uint64_t>(n) << shift;
+}
+
+struct SettingsState {
+    std::optional<PlatformSettings> current;
+};
+
+SettingsState& State() {
+    static SettingsState state;
+    return state;
+}
+
+}  // namespace
+
+PlatformSettings SettingsFromEnvironment() {
+    PlatformSettings s;
+    s.windowsDir = Env("WIN16_WINDIR");
+    if (s.windowsDir.empty()) s.windowsDir = CurrentDirectory();
+    s.systemDir = Env("WIN16_SYSDIR");
+    if (s.systemDir.empty()) s.systemDir = s.windowsDir + "/system";
+    std::string screen = Env("WIN16_SCREEN");
+    if (!screen.empty() && !ParseScreen(screen, s.screenWidth, s.screenHeight)) {
+        std::fprintf(stderr, "win16: WIN16_SCREEN=\"%s\" is not WIDTHxHEIGHT; using %dx%d\n", screen.c_str(),
+                     kDefaultWidth, kDefaultHeight);
+        s.screenWidth = kDefaultWidth;
+        s.screenHeight = kDefaultHeight;
+    }
+    s.display = Env("WIN16_DISPLAY");
+    s.script = Env("WIN16_SCRIPT");
+    s.bltLog = Env("WIN16_BLTLOG");
+    std::string memory = Env("WIN16_MEMORY");
+    if (!memory.empty()) {
+        if (auto bytes = ParseBytes(memory)) {
+            s.memoryLimit = *bytes;
+        } else {
+            std::fprintf(stderr, "win16: WIN16_MEMORY=\"%s\" is not a byte count; using %llu\n", memory.c_str(),
+                         static_cast<unsigned long long>(s.memoryLimit));
+        }
+    }
+    return s;
+}
+
+const PlatformSettings& Settings() {
+    SettingsState& st = State();
+    if (!st.current) st.current = SettingsFromEnvironment();
+    return *st.current;
+}
+
+void SetSettings(const PlatformSettings& settings) { State().current = settings; }
+
+}  // namespace win16::kernel

@@ -1,0 +1,105 @@
+// Shared by the control files: the per-window state table, notifications to the parent and the
+// small drawing helpers every control paints with.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "win16.h"
+
+namespace win16::user {
+
+// One control kind's states, keyed by the window's handle. A control makes its state at
+// WM_NCCREATE, reaches it through Get() in every handler and drops it at WM_NCDESTROY.
+template <typename T>
+class ControlStates {
+public:
+    T* Create(HWND hwnd) {
+        auto& slot = states_[HANDLE_WORD(hwnd)];
+        slot = std::make_unique<T>();
+        slot->hwnd = hwnd;
+        return slot.get();
+    }
+    T* Get(HWND hwnd) const {
+        auto it = states_.find(HANDLE_WORD(hwnd));
+        return it == states_.end() ? nullptr : it->second.get();
+    }
+    void Destroy(HWND hwnd) { states_.erase(HANDLE_WORD(hwnd)); }
+    size_t Size() const { return states_.size(); }
+
+private:
+    std::map<WORD, std::unique_ptr<T>> states_;
+};
+
+// Private message: the dialog manager asks a button to act as if clicked (a mnemonic). The
+// button answers with its own BM_SETSTATE / BM_SETCHECK messages and BN_CLICKED.
+constexpr UINT BM_CLICK_INTERNAL = WM_USER + 0x70;
+
+// WM_COMMAND to the control's parent, Windows 3.1 packing.
+inline void NotifyParent(HWND control, UINT code) {
+    HWND parent = GetParent(control);
+    if (parent) SendMessage(parent, WM_COMMAND, GET_WM_COMMAND_MPS(GetDlgCtrlID(control), control, code));
+}
+
+inline DWORD WindowStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+
+// A solid brush of a system colour for the length of one paint.
+class SysBrush {
+public:
+    explicit SysBrush(int colorIndex) : brush_(CreateSolidBrush(GetSysColor(colorIndex))) {}
+    explicit SysBrush(COLORREF color, bool) : brush_(CreateSolidBrush(color)) {}
+    ~SysBrush() {
+        if (brush_) DeleteObject(reinterpret_cast<HGDIOBJ>(brush_));
+    }
+    SysBrush(const SysBrush&) = delete;
+    SysBrush& operator=(const SysBrush&) = delete;
+    operator HBRUSH() const { return brush_; }
+
+private:
+    HBRUSH brush_;
+};
+
+// Selects a font for a scope and puts the previous one back.
+class FontScope {
+public:
+    FontScope(HDC hdc, HFONT font) : hdc_(hdc) {
+        if (font) old_ = SelectObject(hdc, reinterpret_cast<HGDIOBJ>(font));
+    }
+    ~FontScope() {
+        if (old_) SelectObject(hdc_, old_);
+    }
+    FontScope(const FontScope&) = delete;
+    FontScope& operator=(const FontScope&) = delete;
+
+private:
+    HDC hdc_;
+    HGDIOBJ old_ = nullptr;
+};
+
+// A font handle as WM_SETFONT carries it and as WM_GETFONT returns it.
+inline HFONT FontFromWParam(WPARAM wParam) { return WORD_HANDLE(HFONT, wParam); }
+inline LRESULT FontResult(HFONT font) { return static_cast<LRESULT>(HANDLE_WORD(font)); }
+inline HFONT DefaultControlFont() { return reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
+
+// A window's text through the core, as GetWindowText reads it.
+inline std::string WindowText(HWND hwnd) {
+    int len = GetWindowTextLength(hwnd);
+    if (len <= 0) return {};
+    std::string s(static_cast<size_t>(len) + 1, '\0');
+    int got = GetWindowText(hwnd, s.data(), len + 1);
+    s.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return s;
+}
+
+// The character after the first single '&' of a text, upper-cased; 0 when the text has none.
+char MnemonicOf(const std::string& text);
+
+// The class registrations, one per control file.
+void RegisterStaticClass();
+void RegisterButtonClass();
+void RegisterEditClass();
+void RegisterListBoxClass();
+void RegisterDialogClass();
+
+}  // namespace win16::user

@@ -1,0 +1,711 @@
+// The dialog manager, first piece: templates read from the compiled resources, dialog units,
+// the dialog window and its controls, the modal loop until EndDialog, and the Get/SetDlgItem
+// family. The default dialog procedure and the keyboard interface are in defdlg.cpp.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kernel/kernel_internal.h"
+#include "user/control_state.h"
+#include "user/dialog_internal.h"
+#include "user/user_internal.h"
+
+namespace win16::user {
+namespace {
+
+// ---- Templates -------------------------------------------------------------------------------
+
+struct ItemTemplate {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    WORD id = 0;
+    std::string className;  // "Button", "Edit"... (ordinals named) or the template's own name
+    std::string title;      // an ordinal title becomes "#n" (an icon resource of the instance)
+    std::vector<uint8_t> data;
+};
+
+struct DialogTemplate {
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    std::string className;
+    std::string title;
+    bool hasFont = false;
+    int pointSize = 0;
+    int weight = FW_NORMAL;
+    std::string face;
+    std::vector<ItemTemplate> items;
+};
+
+// Windows ANSI for the UTF-16 of a template (code page 1252; unknown characters become '?').
+char AnsiFromUnicode(uint16_t u) {
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
+    static const uint16_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    for (int i = 0; i < 32; ++i)
+        if (k80[i] == u && u != 0) return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+class TemplateReader {
+public:
+    TemplateReader(const uint8_t* data, size_t size) : p_(data), size_(size) {}
+    bool ok() const { return ok_; }
+    size_t pos() const { return pos_; }
+
+    WORD Word() {
+        if (pos_ + 2 > size_) return Fail();
+        WORD w = static_cast<WORD>(p_[pos_] | (p_[pos_ + 1] << 8));
+        pos_ += 2;
+        return w;
+    }
+    DWORD Dword() {
+        DWORD lo = Word();
+        DWORD hi = Word();
+        return lo | (hi << 16);
+    }
+    int Short() { return static_cast<int16_t>(Word()); }
+    void AlignDword() { pos_ = (pos_ + 3) & ~static_cast<size_t>(3); }
+    // sz-or-ordinal: 0 none, 0xFFFF + ordinal, or a NUL-terminated UTF-16 string.
+    bool SzOrOrdinal(std::string& text, int& ordinal) {
+        ordinal = -1;
+        text.clear();
+        WORD first = Word();
+        if (!ok_) return false;
+        if (first == 0xFFFF) {
+            ordinal = Word();
+            return ok_;
+        }
+        for (WORD c = first; c != 0; c = Word()) {
+            if (!ok_) return false;
+            text.push_back(AnsiFromUnicode(c));
+        }
+        return ok_;
+    }
+    std::string Sz() {
+        std::string s;
+        for (WORD c = Word(); ok_ && c != 0; c = Word()) s.push_back(AnsiFromUnicode(c));
+        return s;
+    }
+    bool Bytes(size_t n, std::vector<uint8_t>& out) {
+        if (pos_ + n > size_) {
+            Fail();
+            return false;
+        }
+        out.assign(p_ + pos_, p_ + pos_ + n);
+        pos_ += n;
+        return true;
+    }
+
+private:
+    WORD Fail() {
+        ok_ = false;
+        pos_ = size_;
+        return 0;
+    }
+    const uint8_t* p_;
+    size_t size_;
+    size_t pos_ = 0;
+    bool ok_ = true;
+};
+
+std::optional<std::string> ClassForOrdinal(int ordinal) {
+    switch (ordinal) {
+    case 0x0080: return std::string("Button");
+    case 0x0081: return std::string("Edit");
+    case 0x0082: return std::string("Static");
+    case 0x0083: return std::string("ListBox");
+    case 0x0084: return std::string("ScrollBar");
+    case 0x0085: return std::string("ComboBox");
+    default: return std::nullopt;
+    }
+}
+
+// Reads a DLGTEMPLATE (or DLGTEMPLATEEX for DIALOGEX scripts); nullopt for any fault.
+std::optional<DialogTemplate> ParseTemplate(const uint8_t* data, size_t size) {
+    if (!data || size < 18) return std::nullopt;
+    TemplateReader r(data, size);
+    DialogTemplate t;
+    bool extended = data[0] == 1 && data[1] == 0 && data[2] == 0xFF && data[3] == 0xFF;
+    int count;
+    if (extended) {
+        r.Word();
+        r.Word();
+        r.Dword();  // help id
+        t.exStyle = r.Dword();
+        t.style = r.Dword();
+    } else {
+        t.style = r.Dword();
+        t.exStyle = r.Dword();
+    }
+    count = r.Word();
+    t.x = r.Short();
+    t.y = r.Short();
+    t.cx = r.Short();
+    t.cy = r.Short();
+    std::string menu;
+    int ordinal;
+    if (!r.SzOrOrdinal(menu, ordinal)) return std::nullopt;
+    if (!r.SzOrOrdinal(t.className, ordinal)) return std::nullopt;
+    if (ordinal >= 0) return std::nullopt;  // a dialog class by atom: none registered that way
+    if (!r.SzOrOrdinal(t.title, ordinal)) return std::nullopt;
+    if (t.style & DS_SETFONT) {
+        t.hasFont = true;
+        t.pointSize = r.Word();
+        if (extended) {
+            t.weight = r.Word();
+            r.Word();  // italic, charset
+        }
+        t.face = r.Sz();
+    }
+    if (!r.ok() || t.cx < 0 || t.cy < 0) return std::nullopt;
+    for (int i = 0; i < count; ++i) {
+        r.AlignDword();
+        ItemTemplate item;
+        if (extended) {
+            r.Dword();  // help id
+            item.exStyle = r.Dword();
+            item.style = r.Dword();
+        } else {
+            item.style = r.Dword();
+            item.exStyle = r.Dword();
+        }
+        item.x = r.Short();
+        item.y = r.Short();
+        item.cx = r.Short();
+        item.cy = r.Short();
+        item.id = extended ? static_cast<WORD>(r.Dword()) : r.Word();
+        if (!r.SzOrOrdinal(item.className, ordinal)) return std::nullopt;
+        if (ordinal >= 0) {
+            auto name = ClassForOrdinal(ordinal);
+            if (!name) return std::nullopt;
+            item.className = *name;
+        }
+        if (!r.SzOrOrdinal(item.title, ordinal)) return std::nullopt;
+        if (ordinal >= 0) item.title = "#" + std::to_string(ordinal);
+        WORD extra = r.Word();
+        if (!r.ok()) return std::nullopt;
+        if (extra > 0 && !r.Bytes(extra, item.data)) return std::nullopt;
+        // A control entirely outside the dialog can never be seen or used: a broken template.
+        int right = item.x + std::max(item.cx, 1);
+        int bottom = item.y + std::max(item.cy, 1);
+        if (item.cx < 0 || item.cy < 0 || item.x >= t.cx || item.y >= t.cy || right <= 0 || bottom <= 0)
+            return std::nullopt;
+        t.items.push_back(std::move(item));
+    }
+    if (!r.ok()) return std::nullopt;
+    return t;
+}
+
+// ---- Dialog units ------------------------------------------------------------------------------
+
+int MulDivRound(int a, int b, int c) {
+    long long p = static_cast<long long>(a) * b;
+    long long half = c / 2;
+    return static_cast<int>(p >= 0 ? (p + half) / c : (p - half) / c);
+}
+
+void BaseUnitsOf(HFONT font, int& baseX, int& baseY) {
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    HDC hdc = GetDC(nullptr);
+    baseX = 8;
+    baseY = 16;
+    if (!hdc) return;
+    {
+        FontScope scope(hdc, font);
+        DWORD extent = GetTextExtent(hdc, kAlphabet, 52);
+        TEXTMETRIC tm{};
+        if (LOWORD(extent) > 0) baseX = (LOWORD(extent) + 26) / 52;
+        if (GetTextMetrics(hdc, &tm) && tm.tmHeight > 0) baseY = tm.tmHeight;
+    }
+    ReleaseDC(nullptr, hdc);
+}
+
+// ---- The dialogs alive ----------------------------------------------------------------------
+
+struct DialogManager {
+    std::map<WORD, std::unique_ptr<DialogState>> dialogs;
+    std::unique_ptr<DialogState> pending;  // bound to the window at its WM_NCCREATE
+};
+
+DialogManager& Manager() {
+    static DialogManager manager;
+    return manager;
+}
+
+bool IsPushButton(HWND hwnd) {
+    LRESULT code = SendMessage(hwnd, WM_GETDLGCODE, 0, 0);
+    return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
+}
+
+bool CanTakeFocus(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+
+HWND TopLevelOwner(HWND owner) {
+    while (owner && (WindowStyle(owner) & WS_CHILD)) owner = GetParent(owner);
+    return owner;
+}
+
+HWND CreateFromTemplate(HINSTANCE hinst, const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM lParam) {
+    auto state = std::make_unique<DialogState>();
+    state->proc = proc;
+    state->idleMessages = (t.style & DS_NOIDLEMSG) == 0;
+    HFONT font = nullptr;
+    if (t.hasFont) {
+        int height = -MulDivRound(t.pointSize, 96, 72);
+        font = CreateFont(height, 0, 0, 0, t.weight ? t.weight : FW_NORMAL, 0, 0, 0, ANSI_CHARSET,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
+                          t.face.c_str());
+        state->ownedFont = font;
+    }
+    if (!font) font = reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    state->font = font;
+    BaseUnitsOf(font, state->baseX, state->baseY);
+    int bx = state->baseX, by = state->baseY;
+
+    POINT origin{static_cast<int16_t>(MulDivRound(t.x, bx, 4)), static_cast<int16_t>(MulDivRound(t.y, by, 8))};
+    if (owner && !(t.style & DS_ABSALIGN)) ClientToScreen(owner, &origin);
+    RECT client{origin.x, origin.y, static_cast<int16_t>(origin.x + MulDivRound(t.cx, bx, 4)),
+                static_cast<int16_t>(origin.y + MulDivRound(t.cy, by, 8))};
+    DWORD exStyle = t.exStyle | ((t.style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
+    HWND hwnd = CreateDialogWindow(std::move(state), t.className.empty() ? nullptr : t.className.c_str(),
+                                   t.title.c_str(), t.style, exStyle, client, owner, hinst);
+    if (!hwnd) return nullptr;
+    DialogState* dlg = FindDialog(hwnd);
+    if (t.hasFont) SendMessage(hwnd, WM_SETFONT, HANDLE_WPARAM(font), 0);
+
+    for (const ItemTemplate& item : t.items) {
+        DWORD style = (item.style | WS_CHILD) & ~WS_POPUP;
+        HWND control = CreateWindowEx(item.exStyle | WS_EX_NOPARENTNOTIFY, item.className.c_str(), item.title.c_str(),
+                                      style, MulDivRound(item.x, bx, 4), MulDivRound(item.y, by, 8),
+                                      MulDivRound(item.cx, bx, 4), MulDivRound(item.cy, by, 8), hwnd,
+                                      WORD_HANDLE(HMENU, item.id), hinst,
+                                      item.data.empty() ? nullptr : const_cast<uint8_t*>(item.data.data()));
+        dlg = FindDialog(hwnd);
+        if (!control || !dlg) {
+            if (IsWindow(hwnd)) DestroyWindow(hwnd);
+            return nullptr;
+        }
+        AddDialogControl(*dlg, control);
+        if (!dlg->hasDefId && item.className == "Button" && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+            dlg->defId = item.id;
+            dlg->hasDefId = true;
+        }
+    }
+    if (!InitDialog(hwnd, lParam, (t.style & WS_VISIBLE) != 0)) return nullptr;
+    return hwnd;
+}
+
+std::optional<DialogTemplate> LoadTemplate(HINSTANCE hinst, LPCSTR name) {
+    HRSRC res = FindResource(hinst, name, RT_DIALOG);
+    if (!res) return std::nullopt;
+    DWORD size = SizeofResource(hinst, res);
+    HGLOBAL mem = LoadResource(hinst, res);
+    if (!mem) return std::nullopt;
+    const auto* data = static_cast<const uint8_t*>(LockResource(mem));
+    std::optional<DialogTemplate> t = data ? ParseTemplate(data, size) : std::nullopt;
+    FreeResource(mem);
+    return t;
+}
+
+// Windows 3.1 templates live in a segment: no template is longer than 64 KB.
+constexpr size_t kIndirectTemplateBound = 0x10000;
+
+int RunTemplate(HINSTANCE hinst, const std::optional<DialogTemplate>& t, HWND owner, DLGPROC proc, LPARAM lParam) {
+    if (!t) return -1;
+    owner = TopLevelOwner(owner);
+    HWND hwnd = CreateFromTemplate(hinst, *t, owner, proc, lParam);
+    if (!hwnd) return -1;
+    return RunModalLoop(hwnd, owner, MSGF_DIALOGBOX);
+}
+
+HWND FindChildById(HWND dlg, int id) {
+    if (!dlg) return nullptr;
+    for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetWindowWord(child, GWW_ID) == static_cast<WORD>(id)) return child;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- Internal interface ----------------------------------------------------------------------
+
+DialogState* FindDialog(HWND hwnd) {
+    auto& dialogs = Manager().dialogs;
+    auto it = dialogs.find(HANDLE_WORD(hwnd));
+    return it == dialogs.end() ? nullptr : it->second.get();
+}
+
+DialogState* BindPendingDialog(HWND hwnd) {
+    auto& m = Manager();
+    if (!m.pending || !hwnd) return nullptr;
+    m.pending->hwnd = hwnd;
+    DialogState* state = m.pending.get();
+    m.dialogs[HANDLE_WORD(hwnd)] = std::move(m.pending);
+    return state;
+}
+
+void ReleaseDialog(HWND hwnd) {
+    auto& dialogs = Manager().dialogs;
+    auto it = dialogs.find(HANDLE_WORD(hwnd));
+    if (it == dialogs.end()) return;
+    std::unique_ptr<DialogState> state = std::move(it->second);
+    dialogs.erase(it);
+    if (state->ownedFont) DeleteObject(reinterpret_cast<HGDIOBJ>(state->ownedFont));
+}
+
+HWND CreateDialogWindow(std::unique_ptr<DialogState> state, LPCSTR className, LPCSTR caption, DWORD style,
+                        DWORD exStyle, const RECT& client, HWND owner, HINSTANCE hinst) {
+    HFONT ownedFont = state->ownedFont;
+    Manager().pending = std::move(state);
+    int width = client.right - client.left, height = client.bottom - client.top;
+    HWND hwnd = CreateWindowEx(exStyle, className ? className : "#32770", caption ? caption : "",
+                               style & ~WS_VISIBLE, client.left, client.top, width, height, owner, nullptr, hinst,
+                               nullptr);
+    if (Manager().pending) {
+        // The window never reached WM_NCCREATE of DefDlgProc (no window, or a class of its own
+        // that does not pass its messages on).
+        Manager().pending.reset();
+        if (ownedFont) DeleteObject(reinterpret_cast<HGDIOBJ>(ownedFont));
+        if (hwnd) DestroyWindow(hwnd);
+        return nullptr;
+    }
+    if (!hwnd) return nullptr;
+    if (!FindDialog(hwnd)) return nullptr;
+    // The client area is what the template gives; the frame the window's style carries is added
+    // around it, as the window shows it. Then the dialog is kept on the screen.
+    RECT wr, cr;
+    GetWindowRect(hwnd, &wr);
+    GetClientRect(hwnd, &cr);
+    int frameW = (wr.right - wr.left) - (cr.right - cr.left);
+    int frameH = (wr.bottom - wr.top) - (cr.bottom - cr.top);
+    int w = width + frameW, h = height + frameH;
+    int x = client.left, y = client.top;
+    if (!(style & WS_CHILD)) {
+        int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+        if (x + w > sw) x = sw - w;
+        if (y + h > sh) y = sh - h;
+        x = std::max(x, 0);
+        y = std::max(y, 0);
+    }
+    MoveWindow(hwnd, x, y, w, h, FALSE);
+    return hwnd;
+}
+
+void AddDialogControl(DialogState& dlg, HWND control) {
+    dlg.controls.push_back(control);
+    SendMessage(control, WM_SETFONT, HANDLE_WPARAM(dlg.font), 0);
+}
+
+bool InitDialog(HWND hwnd, LPARAM lParam, bool visible) {
+    HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
+    LRESULT takeFocus = SendMessage(hwnd, WM_INITDIALOG, HANDLE_WPARAM(first), lParam);
+    DialogState* dlg = FindDialog(hwnd);
+    if (!dlg || !IsWindow(hwnd)) return false;
+    if (takeFocus && !dlg->ended) {
+        first = GetNextDlgTabItem(hwnd, nullptr, FALSE);
+        if (first) DialogSetFocus(hwnd, first);
+    }
+    dlg = FindDialog(hwnd);
+    if (!dlg) return false;
+    HWND focus = GetFocus();
+    if (focus && IsChild(hwnd, focus)) dlg->focusSaved = DialogChildOf(hwnd, focus);
+    if (visible && !dlg->ended) {
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+        UpdateWindow(hwnd);
+    }
+    return IsWindow(hwnd);
+}
+
+int RunModalLoop(HWND hwnd, HWND owner, int msgf) {
+    bool ownerDisabled = false;
+    if (owner && IsWindow(owner) && IsWindowEnabled(owner)) {
+        EnableWindow(owner, FALSE);
+        ownerDisabled = true;
+    }
+    bool shown = IsWindowVisible(hwnd);
+    bool quit = false;
+    int quitCode = 0;
+    for (;;) {
+        DialogState* dlg = FindDialog(hwnd);
+        if (!dlg || dlg->ended || !IsWindow(hwnd)) break;
+        MSG msg{};
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!shown) {
+                // A modal dialog shows itself once its first messages are handled.
+                shown = true;
+                ShowWindow(hwnd, SW_SHOWNORMAL);
+                UpdateWindow(hwnd);
+                continue;
+            }
+            if (dlg->idleMessages && owner && IsWindow(owner))
+                SendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, MAKELPARAM(HANDLE_WORD(hwnd), 0));
+            dlg = FindDialog(hwnd);
+            if (!dlg || dlg->ended) break;
+            if (!GetMessage(&msg, nullptr, 0, 0)) {
+                quit = true;
+                quitCode = msg.wParam;
+                break;
+            }
+        } else if (msg.message == WM_QUIT) {
+            quit = true;
+            quitCode = msg.wParam;
+            break;
+        }
+        if (CallMsgFilter(&msg, msgf)) continue;
+        if (!IsWindow(hwnd) || !IsDialogMessage(hwnd, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+    DialogState* dlg = FindDialog(hwnd);
+    int result = dlg && dlg->ended ? dlg->result : 0;
+    bool wasActive = GetActiveWindow() == hwnd;
+    if (ownerDisabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    if (owner && IsWindow(owner) && IsWindowVisible(owner) && (wasActive || !GetActiveWindow()))
+        if (GetActiveWindow() != owner) SetActiveWindow(owner);
+    if (quit) PostQuitMessage(quitCode);
+    return result;
+}
+
+HWND DialogChildOf(HWND dlg, HWND hwnd) {
+    while (hwnd && GetParent(hwnd) != dlg) {
+        HWND parent = GetParent(hwnd);
+        if (!parent || !(WindowStyle(hwnd) & WS_CHILD)) return nullptr;
+        hwnd = parent;
+    }
+    return hwnd;
+}
+
+std::vector<HWND> DialogControls(HWND dlg) {
+    std::vector<HWND> order;
+    if (DialogState* state = FindDialog(dlg))
+        for (HWND c : state->controls)
+            if (IsWindow(c) && GetParent(c) == dlg) order.push_back(c);
+    for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (std::find(order.begin(), order.end(), child) == order.end()) order.push_back(child);
+    return order;
+}
+
+WORD DefaultButtonId(HWND dlg) {
+    DialogState* state = FindDialog(dlg);
+    if (state && state->hasDefId) return state->defId;
+    for (HWND c : DialogControls(dlg))
+        if (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) return GetWindowWord(c, GWW_ID);
+    return 0;
+}
+
+void DialogSetFocus(HWND dlg, HWND control) {
+    if (!control || !IsWindow(control)) return;
+    HWND oldFocus = DialogChildOf(dlg, GetFocus());
+    HWND defButton = FindChildById(dlg, DefaultButtonId(dlg));
+    bool toPush = IsPushButton(control);
+    // The default-button look follows the focus over push buttons, and returns to the dialog's
+    // default button when the focus leaves them.
+    if (oldFocus && oldFocus != control && oldFocus != defButton && IsPushButton(oldFocus))
+        SendMessage(oldFocus, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    if (toPush) {
+        if (defButton && defButton != control && IsPushButton(defButton))
+            SendMessage(defButton, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        SendMessage(control, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    } else if (defButton && IsPushButton(defButton)) {
+        SendMessage(defButton, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    }
+    SetFocus(control);
+    if (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+    if (DialogState* state = FindDialog(dlg)) state->focusSaved = control;
+}
+
+// The dialog class: DefDlgProc is its window procedure.
+void RegisterDialogClass() {
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS | CS_SAVEBITS | CS_GLOBALCLASS;
+    wc.lpfnWndProc = DefDlgProc;
+    wc.cbWndExtra = 30;  // DWL_MSGRESULT, DWL_DLGPROC, DWL_USER and the rest Windows keeps there
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = "#32770";
+    RegisterClass(&wc);
+}
+
+int DialogBoxTemplate(HINSTANCE hinst, const uint8_t* data, size_t size, HWND owner, DLGPROC proc, LPARAM lParam) {
+    return RunTemplate(hinst, ParseTemplate(data, size), owner, proc, lParam);
+}
+
+}  // namespace win16::user
+
+using namespace win16::user;
+
+// ---- The public calls ----------------------------------------------------------------------------
+
+extern "C" {
+
+int WINAPI DialogBox(HINSTANCE hinst, LPCSTR lpszDlgTemp, HWND hwndOwner, DLGPROC dlgprc) {
+    return DialogBoxParam(hinst, lpszDlgTemp, hwndOwner, dlgprc, 0);
+}
+
+int WINAPI DialogBoxParam(HINSTANCE hinst, LPCSTR lpszDlgTemp, HWND hwndOwner, DLGPROC dlgprc, LPARAM lParamInit) {
+    return RunTemplate(hinst, LoadTemplate(hinst, lpszDlgTemp), hwndOwner, dlgprc, lParamInit);
+}
+
+int WINAPI DialogBoxIndirectParam(HINSTANCE hinst, const void FAR* lpTemplate, HWND hwndOwner, DLGPROC dlgprc,
+                                  LPARAM lParamInit) {
+    return DialogBoxTemplate(hinst, static_cast<const uint8_t*>(lpTemplate), kIndirectTemplateBound, hwndOwner,
+                             dlgprc, lParamInit);
+}
+
+int WINAPI DialogBoxIndirect(HINSTANCE hinst, const void FAR* lpTemplate, HWND hwndOwner, DLGPROC dlgprc) {
+    return DialogBoxIndirectParam(hinst, lpTemplate, hwndOwner, dlgprc, 0);
+}
+
+HWND WINAPI CreateDialog(HINSTANCE hinst, LPCSTR lpszDlgTemp, HWND hwndOwner, DLGPROC dlgprc) {
+    return CreateDialogParam(hinst, lpszDlgTemp, hwndOwner, dlgprc, 0);
+}
+
+HWND WINAPI CreateDialogParam(HINSTANCE hinst, LPCSTR lpszDlgTemp, HWND hwndOwner, DLGPROC dlgprc,
+                              LPARAM lParamInit) {
+    auto t = LoadTemplate(hinst, lpszDlgTemp);
+    return t ? CreateFromTemplate(hinst, *t, TopLevelOwner(hwndOwner), dlgprc, lParamInit) : nullptr;
+}
+
+HWND WINAPI CreateDialogIndirectParam(HINSTANCE hinst, const void FAR* lpTemplate, HWND hwndOwner, DLGPROC dlgprc,
+                                      LPARAM lParamInit) {
+    auto t = ParseTemplate(static_cast<const uint8_t*>(lpTemplate), kIndirectTemplateBound);
+    return t ? CreateFromTemplate(hinst, *t, TopLevelOwner(hwndOwner), dlgprc, lParamInit) : nullptr;
+}
+
+HWND WINAPI CreateDialogIndirect(HINSTANCE hinst, const void FAR* lpTemplate, HWND hwndOwner, DLGPROC dlgprc) {
+    return CreateDialogIndirectParam(hinst, lpTemplate, hwndOwner, dlgprc, 0);
+}
+
+void WINAPI EndDialog(HWND hwndDlg, int nResult) {
+    if (DialogState* dlg = FindDialog(hwndDlg)) {
+        dlg->ended = true;
+        dlg->result = nResult;
+    }
+}
+
+void WINAPI MapDialogRect(HWND hwndDlg, RECT FAR* lprc) {
+    DialogState* dlg = FindDialog(hwndDlg);
+    if (!dlg || !lprc) return;
+    lprc->left = static_cast<int16_t>(MulDivRound(lprc->left, dlg->baseX, 4));
+    lprc->right = static_cast<int16_t>(MulDivRound(lprc->right, dlg->baseX, 4));
+    lprc->top = static_cast<int16_t>(MulDivRound(lprc->top, dlg->baseY, 8));
+    lprc->bottom = static_cast<int16_t>(MulDivRound(lprc->bottom, dlg->baseY, 8));
+}
+
+DWORD WINAPI GetDialogBaseUnits(void) {
+    int x, y;
+    BaseUnitsOf(reinterpret_cast<HFONT>(GetStockObject(SYSTEM_FONT)), x, y);
+    return static_cast<DWORD>(MAKELONG(x, y));
+}
+
+HWND WINAPI GetDlgItem(HWND hwndDlg, int idControl) { return FindChildById(hwndDlg, idControl); }
+
+void WINAPI SetDlgItemText(HWND hwndDlg, int idControl, LPCSTR lpsz) {
+    if (HWND c = GetDlgItem(hwndDlg, idControl)) SendMessage(c, WM_SETTEXT, 0, PTR_LPARAM(lpsz ? lpsz : ""));
+}
+
+int WINAPI GetDlgItemText(HWND hwndDlg, int idControl, LPSTR lpsz, int cbMax) {
+    HWND c = GetDlgItem(hwndDlg, idControl);
+    if (!lpsz || cbMax <= 0) return 0;
+    if (!c) {
+        lpsz[0] = '\0';
+        return 0;
+    }
+    return static_cast<int>(SendMessage(c, WM_GETTEXT, static_cast<WPARAM>(std::min(cbMax, 0xFFFF)), PTR_LPARAM(lpsz)));
+}
+
+void WINAPI SetDlgItemInt(HWND hwndDlg, int idControl, UINT uValue, BOOL fSigned) {
+    char text[16];
+    if (fSigned)
+        wsprintf(text, "%d", static_cast<int>(static_cast<int16_t>(uValue)));
+    else
+        wsprintf(text, "%u", static_cast<unsigned>(uValue));
+    SetDlgItemText(hwndDlg, idControl, text);
+}
+
+UINT WINAPI GetDlgItemInt(HWND hwndDlg, int idControl, BOOL FAR* lpfTranslated, BOOL fSigned) {
+    char text[40] = {};
+    if (lpfTranslated) *lpfTranslated = FALSE;
+    if (!GetDlgItem(hwndDlg, idControl)) return 0;
+    GetDlgItemText(hwndDlg, idControl, text, sizeof text);
+    const char* p = text;
+    while (*p == ' ') ++p;
+    bool negative = false;
+    if (fSigned && *p == '-') {
+        negative = true;
+        ++p;
+    }
+    if (*p < '0' || *p > '9') return 0;
+    long value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = value * 10 + (*p - '0');
+        if (value > 65535) return 0;
+        ++p;
+    }
+    while (*p == ' ') ++p;
+    if (*p) return 0;
+    if (negative) value = -value;
+    if (fSigned ? (value < -32768 || value > 32767) : value > 65535) return 0;
+    if (lpfTranslated) *lpfTranslated = TRUE;
+    return static_cast<UINT>(value);
+}
+
+LRESULT WINAPI SendDlgItemMessage(HWND hwndDlg, int idDlgItem, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    HWND c = GetDlgItem(hwndDlg, idDlgItem);
+    return c ? SendMessage(c, uMsg, wParam, lParam) : 0;
+}
+
+void WINAPI CheckDlgButton(HWND hwndDlg, int idButton, UINT uCheck) {
+    SendDlgItemMessage(hwndDlg, idButton, BM_SETCHECK, uCheck, 0);
+}
+
+UINT WINAPI IsDlgButtonChecked(HWND hwndDlg, int idButton) {
+    return static_cast<UINT>(SendDlgItemMessage(hwndDlg, idButton, BM_GETCHECK, 0, 0));
+}
+
+HWND WINAPI GetNextDlgTabItem(HWND hwndDlg, HWND hwndCtrl, BOOL fPrevious) {
+    std::vector<HWND> order = DialogControls(hwndDlg);
+    if (order.empty()) return nullptr;
+    int n = static_cast<int>(order.size());
+    HWND from = DialogChildOf(hwndDlg, hwndCtrl);
+    auto it = std::find(order.begin(), order.end(), from);
+    int start = it == order.end() ? (fPrevious ? 0 : n - 1) : static_cast<int>(it - order.begin());
+    for (int step = 1; step <= n; ++step) {
+        int i = ((start + (fPrevious ? -step : step)) % n + n) % n;
+        HWND c = order[static_cast<size_t>(i)];
+        if ((WindowStyle(c) & WS_TABSTOP) && CanTakeFocus(c)) return c;
+    }
+    return from;
+}
+
+HWND WINAPI GetNextDlgGroupItem(HWND hwndDlg, HWND hwndCtrl, BOOL fPrevious) {
+    std::vector<HWND> order = DialogControls(hwndDlg);
+    HWND from = DialogChildOf(hwndDlg, hwndCtrl);
+    auto it = std::find(order.begin(), order.end(), from);
+    if (it == order.end()) return order.empty() ? nullptr : order.front();
+    int n = static_cast<int>(order.size());
+    int at = static_cast<int>(it - order.begin());
+    // The group: from the nearest WS_GROUP control at or before `at` up to the next one.
+    int first = at;
+    while (first > 0 && !(WindowStyle(order[static_cast<size_t>(first)]) & WS_GROUP)) --first;
+    int last = at;
+    while (last + 1 < n && !(WindowStyle(order[static_cast<size_t>(last + 1)]) & WS_GROUP)) ++last;
+    int size = last - first + 1;
+    for (int step = 1; step < size; ++step) {
+        int offset = ((at - first + (fPrevious ? -step : step)) % size + size) % size;
+        HWND c = order[static_cast<size_t>(first + offset)];
+        if (CanTakeFocus(c)) return c;
+    }
+    return from;
+}
+
+}  // extern "C"

@@ -1,0 +1,223 @@
+/* The transition renderer: the screen blackened line by line, the picture converted once into an
+ * off-screen bitmap, then revealed strip by strip with one of five transitions. */
+#include "bitmap/bitmap.h"
+
+#include "saver/saver.h"
+
+HDC OffscreenDC;
+HBITMAP OffscreenBitmap;
+
+static DWORD RandomState;
+
+void SeedRandom(WORD seed)
+{
+    RandomState = seed;
+}
+
+WORD NextRandom(void)
+{
+    RandomState = RandomState * 214013UL + 2531011UL;
+    return (WORD)((RandomState >> 16) & 0x7FFF);
+}
+
+void LineWipe(HWND hwnd, HDC hdc)
+{
+    RECT client;
+    int16_t x;
+
+    GetClientRect(hwnd, &client);
+    MoveTo(hdc, client.left, client.top);
+    for (x = client.left; x < client.right;) {
+        LineTo(hdc, x, client.bottom);
+        x++;
+        MoveTo(hdc, x, client.top);
+    }
+}
+
+static void CopyColumn(HDC hdc, int16_t c, int16_t x, int16_t y, int16_t h)
+{
+    BitBlt(hdc, x, y, 1, h, OffscreenDC, c, 0, SRCCOPY);
+}
+
+/* Rows are copied twice in succession; that is the pace of a row reveal. */
+static void CopyRow(HDC hdc, int16_t r, int16_t x, int16_t y, int16_t w)
+{
+    BitBlt(hdc, x, y, w, 1, OffscreenDC, 0, r, SRCCOPY);
+    BitBlt(hdc, x, y, w, 1, OffscreenDC, 0, r, SRCCOPY);
+}
+
+/* A narrow picture is placed at (xoff, yoff); a wide one (w >= ScreenWidth) at (0, 0). */
+static int16_t IsNarrow(int16_t w)
+{
+    return w < ScreenWidth;
+}
+
+void RevealFromBothEdges(HDC hdc, int16_t w, int16_t h, int16_t xoff, int16_t yoff)
+{
+    int16_t k;
+    int16_t n;
+
+    if (IsNarrow(w)) {
+        n = (int16_t)(xoff >= w ? 0 : w - xoff);
+        for (k = 0; k < n; k++) {
+            CopyColumn(hdc, k, (int16_t)(xoff + k), yoff, h);
+            CopyColumn(hdc, (int16_t)(w - 1 - k), (int16_t)(xoff + w - 1 - k), yoff, h);
+        }
+        BitBlt(hdc, xoff, yoff, w, h, OffscreenDC, 0, 0, SRCCOPY);
+    } else {
+        for (k = 0; k < w; k++) {
+            CopyColumn(hdc, k, k, 0, h);
+            if (k < ScreenWidth)
+                CopyColumn(hdc, (int16_t)(ScreenWidth - 1 - k), (int16_t)(ScreenWidth - 1 - k), 0, h);
+        }
+    }
+}
+
+void RevealLeftToRight(HDC hdc, int16_t w, int16_t h, int16_t xoff, int16_t yoff)
+{
+    int16_t c;
+
+    if (IsNarrow(w))
+        for (c = 0; c < w; c++)
+            CopyColumn(hdc, c, (int16_t)(xoff + c), yoff, h);
+    else
+        for (c = 0; c < w; c++)
+            CopyColumn(hdc, c, c, 0, h);
+}
+
+void RevealRightToLeft(HDC hdc, int16_t w, int16_t h, int16_t xoff, int16_t yoff)
+{
+    int16_t c;
+
+    if (IsNarrow(w))
+        for (c = (int16_t)(w - 1); c >= 0; c--)
+            CopyColumn(hdc, c, (int16_t)(xoff + c), yoff, h);
+    else
+        for (c = (int16_t)(ScreenWidth - 1); c >= 0; c--)
+            CopyColumn(hdc, c, c, 0, h);
+}
+
+void RevealTopToBottom(HDC hdc, int16_t w, int16_t h, int16_t xoff, int16_t yoff)
+{
+    int16_t r;
+
+    if (IsNarrow(w))
+        for (r = 0; r < h; r++)
+            CopyRow(hdc, r, xoff, (int16_t)(yoff + r), w);
+    else
+        for (r = 0; r < h; r++)
+            CopyRow(hdc, r, 0, r, w);
+}
+
+void RevealBottomToTop(HDC hdc, int16_t w, int16_t h, int16_t xoff, int16_t yoff)
+{
+    int16_t r;
+
+    if (IsNarrow(w))
+        for (r = (int16_t)(h - 1); r >= 0; r--)
+            CopyRow(hdc, r, xoff, (int16_t)(yoff + r), w);
+    else
+        for (r = (int16_t)(h - 1); r >= 0; r--)
+            CopyRow(hdc, r, 0, r, w);
+}
+
+typedef void (*REVEALPROC)(HDC hdc, int16_t w, int16_t h, int16_t xoff, int16_t yoff);
+
+static const REVEALPROC Reveals[REVEAL_COUNT] = {
+    RevealFromBothEdges, RevealLeftToRight, RevealRightToLeft, RevealTopToBottom, RevealBottomToTop,
+};
+
+/* The palette failures: the timer goes first, so that no tick starts another load while the box
+ * waits and this call still holds the DC and the buffer. */
+static void ShowPaletteFailure(HWND hwnd, LPCSTR text, LPCSTR caption)
+{
+    if (SlideTimer != 0)
+        KillTimer(hwnd, 200);
+    MessageBox(hwnd, text, caption, MB_ICONHAND | MB_OK);
+}
+
+void ShowBitmap(HWND hwnd)
+{
+    HDC hdc;
+    BYTE FAR* dib;
+    LPBITMAPINFOHEADER header;
+    LPBITMAPINFO info;
+    UINT colourUse;
+    HPALETTE keptPalette = 0;
+    int16_t paletteSelected = 0;
+    int16_t tableLocked = 0;
+    HBITMAP keptBitmap;
+    int16_t w, h, xoff, yoff;
+    WORD reveal;
+
+    hdc = GetDC(hwnd);
+    dib = (BYTE FAR*)GlobalLock(DibBuffer);
+    if (dib == NULL) {
+        ReleaseDC(hwnd, hdc);
+        return;
+    }
+    header = (LPBITMAPINFOHEADER)dib;
+
+    LineWipe(hwnd, hdc);
+
+    info = (LPBITMAPINFO)dib;
+    colourUse = DIB_RGB_COLORS;
+    if (header->biClrUsed != 0) {
+        if (ImagePalette == 0)
+            ImagePalette = CreateDibPalette((LPBITMAPINFO)dib);
+        if (ImagePalette == 0) {
+            ShowPaletteFailure(hwnd, "Can't create palette", "Error Creating Palette");
+            GlobalUnlock(DibBuffer);
+            ReleaseDC(hwnd, hdc);
+            return;
+        }
+        keptPalette = SelectPalette(hdc, ImagePalette, FALSE);
+        paletteSelected = 1;
+        RealizePalette(hdc);
+
+        if (header->biBitCount != 24) {
+            if (IndexTable == 0)
+                IndexTable = CreateIndexTable((LPBITMAPINFO)dib);
+            if (IndexTable == 0) {
+                ShowPaletteFailure(hwnd, "Can't create Indexed color table", "Error creating color table");
+                GlobalUnlock(DibBuffer);
+                ReleaseDC(hwnd, hdc);
+                return;
+            }
+            info = (LPBITMAPINFO)GlobalLock(IndexTable);
+            tableLocked = 1;
+            colourUse = DIB_PAL_COLORS;
+        }
+    }
+
+    w = (int16_t)LOWORD(header->biWidth);
+    h = (int16_t)LOWORD(header->biHeight);
+
+    OffscreenDC = CreateCompatibleDC(hdc);
+    OffscreenBitmap = CreateCompatibleBitmap(hdc, w, h);
+    SetDIBits(hdc, OffscreenBitmap, 0, (UINT)h, dib + BitsOffset, info, colourUse);
+    keptBitmap = (HBITMAP)SelectObject(OffscreenDC, (HGDIOBJ)OffscreenBitmap);
+
+    xoff = (int16_t)((ScreenWidth - w) / 2);
+    yoff = (int16_t)(h < ScreenHeight ? (ScreenHeight - h) / 2 : 0);
+
+    SeedRandom(LOWORD(GetCurrentTime()));
+    reveal = (WORD)(NextRandom() % REVEAL_COUNT);
+    Reveals[reveal](hdc, w, h, xoff, yoff);
+
+    UpdateWindow(hwnd);
+
+    SelectObject(OffscreenDC, (HGDIOBJ)keptBitmap);
+    DeleteObject((HGDIOBJ)OffscreenBitmap);
+    OffscreenBitmap = 0;
+
+    if (paletteSelected)
+        SelectPalette(hdc, keptPalette, FALSE);
+    if (tableLocked)
+        GlobalUnlock(IndexTable);
+
+    GlobalUnlock(DibBuffer);
+    DeleteDC(OffscreenDC);
+    OffscreenDC = 0;
+    ReleaseDC(hwnd, hdc);
+}

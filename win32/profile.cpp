@@ -1,0 +1,73 @@
+// The private-profile functions of the Windows build. The settings file "control.ini", named without
+// a directory, lived in the Windows directory on Windows 3.1; a user's program may no longer write
+// there, so that name is taken to the user's own copy in %APPDATA%\Orvanel. The file keeps its
+// format and keys; every other file name goes to Windows unchanged.
+#include "win16.h"
+
+#include <shlobj.h>
+
+namespace {
+
+const char kSettingsFile[] = "control.ini";
+const char kFolderName[] = "Orvanel";
+
+bool IsBareSettingsFile(LPCSTR file)
+{
+    return file != nullptr && lstrcmpiA(file, kSettingsFile) == 0;
+}
+
+// The user's folder for the settings file, without a trailing backslash; false when Windows names
+// none.
+bool UserSettingsFolder(char* folder, size_t size)
+{
+    char appData[MAX_PATH];
+    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData) != S_OK) {
+        DWORD length = GetEnvironmentVariableA("APPDATA", appData, sizeof appData);
+        if (length == 0 || length >= sizeof appData)
+            return false;
+    }
+    int written = wsprintfA(folder, "%s\\%s", appData, kFolderName);
+    return written > 0 && static_cast<size_t>(written) < size;
+}
+
+// The file a profile call should use: the user's copy for the bare settings file name, else the
+// name as given. path must hold MAX_PATH characters.
+LPCSTR ResolveFile(LPCSTR file, char* path, bool createFolder)
+{
+    if (!IsBareSettingsFile(file))
+        return file;
+    char folder[MAX_PATH];
+    if (!UserSettingsFolder(folder, sizeof folder))
+        return file;
+    if (createFolder)
+        CreateDirectoryA(folder, nullptr); // already there is fine
+    if (lstrlenA(folder) + 1 + lstrlenA(kSettingsFile) >= MAX_PATH)
+        return file;
+    wsprintfA(path, "%s\\%s", folder, kSettingsFile);
+    return path;
+}
+
+} // namespace
+
+extern "C" UINT WINAPI Win16GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file)
+{
+    char path[MAX_PATH];
+    // Windows 3.1 handed the value back as a 16-bit unsigned integer.
+    return static_cast<WORD>(GetPrivateProfileIntA(section, key, defaultValue, ResolveFile(file, path, false)));
+}
+
+extern "C" int WINAPI Win16GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
+                                                   int size, LPCSTR file)
+{
+    char path[MAX_PATH];
+    if (size <= 0)
+        return 0;
+    return static_cast<int>(GetPrivateProfileStringA(section, key, defaultValue, buffer, static_cast<DWORD>(size),
+                                                     ResolveFile(file, path, false)));
+}
+
+extern "C" BOOL WINAPI Win16WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
+{
+    char path[MAX_PATH];
+    return WritePrivateProfileStringA(section, key, value, ResolveFile(file, path, true));
+}

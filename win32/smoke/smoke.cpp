@@ -1,0 +1,251 @@
+// The layer's smoke program: Windows 3.1 code written against win16.h the way the saver is (the F1
+// hook, a dialog procedure returning BOOL, the crackers, the profile functions), built for Win32
+// and run under Wine. It prints one line per check and exits with the number of failed checks.
+#include "win16.h"
+
+#include <stdio.h>
+#include <string.h>
+
+static int failures = 0;
+
+static void Check(BOOL ok, const char* what)
+{
+    printf("%s %s\n", ok ? "ok  " : "FAIL", what);
+    if (!ok)
+        ++failures;
+}
+
+/* ---- The F1 hook, as the saver's start-up installs it ---------------------------------------- */
+static HOOKPROC PreviousHook;
+static UINT HelpMessage;
+static int HookCalls;
+
+LRESULT CALLBACK HelpHook(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    ++HookCalls;
+    if (nCode < 0)
+        return DefHookProc(nCode, wParam, lParam, &PreviousHook);
+    if (nCode != MSGF_DIALOGBOX)
+        return 0;
+    MSG FAR* msg = HookMessage(lParam);
+    if (msg->message != WM_KEYDOWN || msg->wParam != VK_F1)
+        return DefHookProc(nCode, wParam, lParam, &PreviousHook);
+    HWND window = msg->hwnd;
+    while (window != NULL && (GetWindowLong(window, GWL_STYLE) & WS_CHILD)) {
+        HWND parent = WORD_HANDLE(HWND, GetWindowWord(window, GWW_HWNDPARENT));
+        if (parent == NULL)
+            break;
+        window = parent;
+    }
+    if (window != NULL)
+        PostMessage(window, HelpMessage, 0, 0);
+    return 1;
+}
+
+/* ---- A dialog procedure in the Windows 3.1 form ------------------------------------------------ */
+static HWND EditParent;
+static HWND DialogWindow;
+static HINSTANCE EditInstance;
+static int EditReachedByF1;
+
+static WNDPROC EditProc;
+LRESULT CALLBACK EditSpy(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_KEYDOWN && GET_WM_KEYDOWN_VK(wParam, lParam) == VK_F1)
+        EditReachedByF1 = 1;
+    return CallWindowProc(EditProc, hwnd, msg, wParam, lParam);
+}
+
+BOOL CALLBACK SmokeDialog(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == HelpMessage && HelpMessage != 0) {
+        EndDialog(hDlg, 42); /* F1 reached the dialog through the hook */
+        return TRUE;
+    }
+    switch (message) {
+    case WM_INITDIALOG: {
+        HWND edit = GetDlgItem(hDlg, 101);
+        DialogWindow = hDlg;
+        EditParent = GetWindowParent16(edit);
+        EditInstance = GetWindowInstance16(edit);
+        EditProc = (WNDPROC)SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)EditSpy);
+        /* F1 in the edit control, through the dialog's own message loop */
+        PostMessage(edit, WM_KEYDOWN, VK_F1, 0x003B0001L);
+        return TRUE;
+    }
+    case WM_COMMAND:
+        if (GET_WM_COMMAND_ID(wParam, lParam) == IDCANCEL)
+            EndDialog(hDlg, 0);
+        return FALSE;
+    }
+    return FALSE;
+}
+
+/* ---- A window procedure reading WM_COMMAND through the crackers --------------------------------- */
+static UINT SeenId, SeenCmd;
+static HWND SeenControl;
+
+LRESULT CALLBACK SmokeWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_COMMAND) {
+        SeenId = GET_WM_COMMAND_ID(wParam, lParam);
+        SeenCmd = GET_WM_COMMAND_CMD(wParam, lParam);
+        SeenControl = GET_WM_COMMAND_HWND(wParam, lParam);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+static void CheckProfile(void)
+{
+    char appData[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("APPDATA", appData, sizeof appData);
+    Check(n > 0 && n < sizeof appData, "APPDATA is set");
+    char expected[MAX_PATH];
+    wsprintf(expected, "%s\\Orvanel\\control.ini", appData);
+    DeleteFileA(expected);
+
+    Check(GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 30, "control.ini") == 30,
+          "a missing per-user control.ini reads the default");
+    WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "15", "CONTROL.INI");
+    WritePrivateProfileString("ScreenSaver.ORVANEL", "BITMAP2", "", "control.ini");
+    Check(GetFileAttributesA(expected) != INVALID_FILE_ATTRIBUTES,
+          "a bare control.ini is written to %APPDATA%\\Orvanel\\control.ini");
+    Check(GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 30, "control.ini") == 15,
+          "the value reads back from the per-user file");
+    char value[50];
+    GetPrivateProfileString("ScreenSaver.ORVANEL", "BITMAP2", "none", value, sizeof value, "Control.Ini");
+    Check(value[0] == '\0', "an empty value stays a present key");
+    GetPrivateProfileString("ScreenSaver.ORVANEL", "BITMAP3", "none", value, sizeof value, "control.ini");
+    Check(lstrcmp(value, "none") == 0, "a missing key gives the default");
+    WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "65541", "control.ini");
+    Check(GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 30, "control.ini") == 5,
+          "an integer reads as the 16-bit value of Windows 3.1");
+
+    char other[MAX_PATH];
+    GetCurrentDirectoryA(sizeof other, other);
+    lstrcat(other, "\\other.ini");
+    DeleteFileA(other);
+    WritePrivateProfileString("S", "K", "1", other);
+    Check(GetFileAttributesA(other) != INVALID_FILE_ATTRIBUTES, "a file with a directory is left where it is named");
+    DeleteFileA(other);
+}
+
+static void CheckDialogAndHook(HINSTANCE hInstance)
+{
+    HelpMessage = RegisterWindowMessage("ScreenSaver.SMOKE");
+    Check(HelpMessage != 0, "RegisterWindowMessage");
+    FARPROC hookInstance = MakeProcInstance((FARPROC)HelpHook, hInstance);
+    PreviousHook = SetWindowsHook(WH_MSGFILTER, (HOOKPROC)hookInstance);
+    Check(PreviousHook != NULL, "SetWindowsHook installs a message-filter hook");
+
+    FARPROC dialogInstance = MakeProcInstance((FARPROC)SmokeDialog, hInstance);
+    int result = DialogBox(hInstance, MAKEINTRESOURCE(1), NULL, (DLGPROC)dialogInstance);
+    FreeProcInstance(dialogInstance);
+    Check(result == 42, "F1 in a dialog's edit control is turned into the help message for the dialog");
+    Check(!EditReachedByF1, "the F1 key-down never reaches the edit control");
+    Check(EditParent != NULL && EditParent == DialogWindow, "GetWindowParent16 gives the dialog");
+    Check(EditInstance == hInstance, "GetWindowInstance16 gives the instance");
+    Check(HookCalls > 0, "the hook was called in the dialog's modal loop");
+
+    UnhookWindowsHook(WH_MSGFILTER, (HOOKPROC)hookInstance);
+    FreeProcInstance(hookInstance);
+    int before = HookCalls;
+    MSG msg = {};
+    msg.message = WM_KEYDOWN;
+    msg.wParam = VK_F1;
+    CallMsgFilter(&msg, MSGF_DIALOGBOX);
+    Check(HookCalls == before, "UnhookWindowsHook removes the hook");
+}
+
+static void CheckCrackersAndWindowWords(HINSTANCE hInstance)
+{
+    WNDCLASS wc = {};
+    wc.lpfnWndProc = SmokeWindow;
+    wc.hInstance = hInstance;
+    wc.lpszClassName = "SmokeWindow";
+    RegisterClass(&wc);
+    HWND top = CreateWindow("SmokeWindow", "", WS_POPUP, 0, 0, 50, 50, NULL, NULL, hInstance, NULL);
+    HWND child = CreateWindow("Button", "x", WS_CHILD, 0, 0, 10, 10, top, (HMENU)(UINT_PTR)77, hInstance, NULL);
+    Check(top != NULL && child != NULL, "windows made");
+    Check(WORD_HANDLE(HWND, GetWindowWord(child, GWW_HWNDPARENT)) == top, "GetWindowWord(GWW_HWNDPARENT)");
+    Check(WORD_HANDLE(HINSTANCE, GetWindowWord(child, GWW_HINSTANCE)) == hInstance, "GetWindowWord(GWW_HINSTANCE)");
+    Check(GetWindowWord(child, GWW_ID) == 77, "GetWindowWord(GWW_ID)");
+
+    SendMessage(top, WM_COMMAND, GET_WM_COMMAND_MPS(1003, child, EN_CHANGE));
+    Check(SeenId == 1003 && SeenCmd == EN_CHANGE && SeenControl == child, "WM_COMMAND crackers round-trip");
+    Check(WORD_HANDLE(HWND, HANDLE_WPARAM(child)) == child, "a handle survives a WPARAM");
+    Check(WORD_HANDLE(HWND, HANDLE_WORD(top)) == top, "HANDLE_WORD and WORD_HANDLE round-trip");
+
+    char text[16] = "";
+    SendMessage(child, WM_GETTEXT, sizeof text, PTR_LPARAM(text));
+    Check(lstrcmp(LPARAM_PTR(LPSTR, PTR_LPARAM(text)), "x") == 0, "a buffer passed through PTR_LPARAM");
+
+    HDC screen = GetDC(top);
+    HDC memory = CreateCompatibleDC(screen);
+    MoveTo(memory, 12, 34);
+    DWORD previous = MoveTo(memory, 5, 6);
+    Check(LOWORD(previous) == 12 && HIWORD(previous) == 34, "MoveTo returns the previous position packed");
+    DWORD now = GetCurrentPosition(memory);
+    Check(LOWORD(now) == 5 && HIWORD(now) == 6, "GetCurrentPosition");
+    DeleteDC(memory);
+    ReleaseDC(top, screen);
+    DestroyWindow(top);
+}
+
+static void CheckKernel(void)
+{
+    static BYTE block[0x20000];
+    BYTE _huge* p = (BYTE _huge*)block;
+    Check((BYTE*)HugeStep(p, 0x10010) == block + 0x10010, "HugeStep crosses 64 KB by plain arithmetic");
+    char word[] = "abc";
+    AnsiUpper(word);
+    Check(lstrcmp(word, "ABC") == 0, "AnsiUpper");
+    DWORD t = GetCurrentTime();
+    Check(t - GetTickCount() + 1000 < 2000, "GetCurrentTime is the tick count");
+}
+
+// A second copy, started while this one runs: it reports hPrevInstance by its exit code.
+static int RunChild(HINSTANCE hPrevInstance)
+{
+    return hPrevInstance != NULL ? 3 : 4;
+}
+
+static DWORD RunSelf(const char* arguments)
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(NULL, path, sizeof path);
+    char command[MAX_PATH + 32];
+    wsprintf(command, "\"%s\" %s", path, arguments);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return 0xFFFF;
+    WaitForSingleObject(pi.hProcess, 30000);
+    DWORD code = 0xFFFF;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow)
+{
+    if (lstrcmpi(lpszCmdLine, "child") == 0)
+        return RunChild(hPrevInstance);
+    if (lpszCmdLine[0] != '\0')
+        return 55; /* "/p" must never get here */
+
+    Check(hPrevInstance == NULL, "the first instance has no previous instance");
+    CheckProfile();
+    CheckKernel();
+    CheckCrackersAndWindowWords(hInstance);
+    CheckDialogAndHook(hInstance);
+    Check(RunSelf("child") == 3, "a second instance sees hPrevInstance nonzero");
+    Check(RunSelf("/p 1234") == 0, "\"/p <window>\" ends quietly with 0");
+    Check(RunSelf("/P") == 0, "\"/P\" ends quietly with 0");
+    printf("%d failed\n", failures);
+    fflush(stdout);
+    return failures;
+}
