@@ -191,6 +191,10 @@ int WINAPI Win16GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defau
                                         int size, LPCSTR file);
 BOOL WINAPI Win16WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
 
+/* wsprintf in the Windows 3.1 sense: "%ls" is an ANSI string there, a wide one on Win32. */
+int FAR Win16wsprintf(LPSTR output, LPCSTR format, ...);
+int WINAPI Win16wvsprintf(LPSTR output, LPCSTR format, va_list args);
+
 /* Windows 3.1 hooks, on the Win32 hook chain of this thread. The value SetWindowsHook hands back
  * (the "previous hook" a Windows 3.1 program keeps for DefHookProc) is the Win32 hook handle. */
 HOOKPROC WINAPI Win16SetWindowsHook(int idHook, HOOKPROC proc);
@@ -210,6 +214,11 @@ int PASCAL Win16Main(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmd
 #define GetPrivateProfileString Win16GetPrivateProfileString
 #undef WritePrivateProfileString
 #define WritePrivateProfileString Win16WritePrivateProfileString
+
+#undef wsprintf
+#define wsprintf Win16wsprintf
+#undef wvsprintf
+#define wvsprintf Win16wvsprintf
 
 #undef SetWindowsHook
 #define SetWindowsHook(id, proc) Win16SetWindowsHook((id), (HOOKPROC)(void (*)(void))(proc))

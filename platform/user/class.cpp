@@ -1,6 +1,8 @@
 // Window classes and the atom table they share with registered window messages.
 // A class belongs to the instance that registered it, unless the platform registered it (the
 // controls, the dialog class) or it has CS_GLOBALCLASS; lookups try the instance's classes first.
+#include <algorithm>
+
 #include "kernel/kernel_internal.h"
 #include "user/state.h"
 

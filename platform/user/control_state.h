@@ -95,6 +95,23 @@ inline std::string WindowText(HWND hwnd) {
 // The character after the first single '&' of a text, upper-cased; 0 when the text has none.
 char MnemonicOf(const std::string& text);
 
+// A vertical scroll bar drawn inside a control's client area (the list box's WS_VSCROLL):
+// geometry, painting and hit testing live in scrollbar.cpp.
+struct VScrollBar {
+    RECT bar{};    // the whole bar
+    RECT up{};     // the arrow boxes
+    RECT down{};
+    RECT thumb{};  // empty when there is no room for one
+    int trackTop = 0, trackHeight = 0, thumbHeight = 0;
+};
+enum class ScrollHit { None, LineUp, LineDown, PageUp, PageDown, Thumb };
+// pos runs from 0 to maxPos; the thumb shows where.
+VScrollBar LayoutVScroll(const RECT& bar, int pos, int maxPos);
+void PaintVScroll(HDC hdc, const VScrollBar& sb, bool enabled);
+ScrollHit HitVScroll(const VScrollBar& sb, POINT pt);
+// The position for a thumb dragged so that its top is at `thumbTop`.
+int VScrollPosAt(const VScrollBar& sb, int thumbTop, int maxPos);
+
 // The class registrations, one per control file.
 void RegisterStaticClass();
 void RegisterButtonClass();

@@ -9,7 +9,6 @@ namespace win16::user {
 namespace {
 constexpr WORD kFirstStockCursor = 32512;  // IDC_ARROW
 constexpr WORD kLastStockCursor = 32650;
-bool displayShown = true;
 }  // namespace
 
 HCURSOR ArrowCursor() { return WORD_HANDLE(HCURSOR, kFirstStockCursor); }
@@ -17,8 +16,8 @@ HCURSOR ArrowCursor() { return WORD_HANDLE(HCURSOR, kFirstStockCursor); }
 void TellDisplayCursor() {
     State& s = S();
     bool shown = s.showCount >= 0 && s.cursorShape;
-    if (s.display && shown != displayShown) s.display->CursorShown(shown);
-    displayShown = shown;
+    if (s.display && shown != s.displayCursorShown) s.display->CursorShown(shown);
+    s.displayCursorShown = shown;
 }
 
 }  // namespace win16::user

@@ -95,6 +95,7 @@ struct State {
     POINT cursor{};
     HCURSOR cursorShape{};
     int showCount = 0;
+    bool displayCursorShown = true;  // what the display was last told
     uint8_t keys[256] = {};
     struct Click {
         HWND hwnd{};

@@ -52,17 +52,19 @@ TEST(PasswordEncoding, KeepsTheLengthOfTwentyCharacters) {
 TEST(PasswordEncoding, NeverStoresANul) {
     for (int byte = 1; byte < 256; ++byte) {
         for (int length = 1; length <= 20; ++length) {
-            std::string text(size_t(length), char(byte));
+            std::string text(static_cast<size_t>(length), static_cast<char>(byte));
             EXPECT_EQ(Encoded(text.c_str()).size(), size_t(length)) << "byte " << byte << " x " << length;
         }
     }
 }
 
 TEST(PasswordEncoding, ScrambleAloneDoesNotUpperCase) {
+    // From 0x61 0x62 0x63: pass 1 gives 0x48 0x28 0x4A, pass 2 gives 0x4B 0x49 0x63 (the last
+    // step at position 0 would give 0x02 and is refused): the same letters as "kiC" in the other
+    // case, which the case-insensitive match accepts.
     char lower[] = "abc";
     ScramblePassword(lower);
-    // Starting from 'a' 'b' 'c' the first step at position 0 gives 0x61^3=0x62, then ^0x2A=0x48.
-    EXPECT_EQ(static_cast<unsigned char>(lower[0]) != 0x6B, true) << "ScramblePassword must not upper-case";
+    EXPECT_STREQ(lower, "KIc");
     char upper[] = "ABC";
     ScramblePassword(upper);
     EXPECT_STREQ(upper, "kiC");
@@ -77,13 +79,18 @@ bool AcceptableByTable(int b) {
 TEST(XorIfAcceptable, StoresOnlyAcceptableBytes) {
     int accepted = 0;
     for (int target = 0; target < 256; ++target) {
-        // Start from 0x20 (itself not acceptable) so that every result r = 0x20 ^ v is reached.
-        BYTE c = 0x20;
-        XorIfAcceptable(&c, WORD(target ^ 0x20));
+        // Start from a byte that is itself not acceptable and differs from the target, so that a
+        // stored result and a refused step can be told apart.
+        const BYTE start = target == 0x20 ? 0x7F : 0x20;
+        BYTE c = start;
+        XorIfAcceptable(&c, WORD(target ^ start));
         bool stored = c == target;
         EXPECT_EQ(stored, AcceptableByTable(target)) << "byte 0x" << std::hex << target;
-        if (stored) ++accepted;
-        if (!stored) EXPECT_EQ(c, 0x20) << "a refused step leaves the byte as it was";
+        if (stored) {
+            ++accepted;
+        } else {
+            EXPECT_EQ(c, start) << "a refused step leaves the byte as it was";
+        }
     }
     EXPECT_EQ(accepted, 189);
 }

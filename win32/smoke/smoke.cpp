@@ -6,6 +6,9 @@
 #include <stdio.h>
 #include <string.h>
 
+/* Procedures pass through FARPROC as in the saver's sources. */
+#define PROC_AS(type, proc) ((type)(void (*)(void))(proc))
+
 static int failures = 0;
 
 static void Check(BOOL ok, const char* what)
@@ -135,12 +138,12 @@ static void CheckDialogAndHook(HINSTANCE hInstance)
 {
     HelpMessage = RegisterWindowMessage("ScreenSaver.SMOKE");
     Check(HelpMessage != 0, "RegisterWindowMessage");
-    FARPROC hookInstance = MakeProcInstance((FARPROC)HelpHook, hInstance);
-    PreviousHook = SetWindowsHook(WH_MSGFILTER, (HOOKPROC)hookInstance);
+    FARPROC hookInstance = MakeProcInstance(PROC_AS(FARPROC, HelpHook), hInstance);
+    PreviousHook = SetWindowsHook(WH_MSGFILTER, PROC_AS(HOOKPROC, hookInstance));
     Check(PreviousHook != NULL, "SetWindowsHook installs a message-filter hook");
 
-    FARPROC dialogInstance = MakeProcInstance((FARPROC)SmokeDialog, hInstance);
-    int result = DialogBox(hInstance, MAKEINTRESOURCE(1), NULL, (DLGPROC)dialogInstance);
+    FARPROC dialogInstance = MakeProcInstance(PROC_AS(FARPROC, SmokeDialog), hInstance);
+    int result = DialogBox(hInstance, MAKEINTRESOURCE(1), NULL, PROC_AS(DLGPROC, dialogInstance));
     FreeProcInstance(dialogInstance);
     Check(result == 42, "F1 in a dialog's edit control is turned into the help message for the dialog");
     Check(!EditReachedByF1, "the F1 key-down never reaches the edit control");
@@ -148,7 +151,7 @@ static void CheckDialogAndHook(HINSTANCE hInstance)
     Check(EditInstance == hInstance, "GetWindowInstance16 gives the instance");
     Check(HookCalls > 0, "the hook was called in the dialog's modal loop");
 
-    UnhookWindowsHook(WH_MSGFILTER, (HOOKPROC)hookInstance);
+    UnhookWindowsHook(WH_MSGFILTER, PROC_AS(HOOKPROC, hookInstance));
     FreeProcInstance(hookInstance);
     int before = HookCalls;
     MSG msg = {};
@@ -201,6 +204,10 @@ static void CheckKernel(void)
     char word[] = "abc";
     AnsiUpper(word);
     Check(lstrcmp(word, "ABC") == 0, "AnsiUpper");
+    char text[80];
+    static char name[] = "pic.bmp";
+    wsprintf(text, "check '%ls' and %s, %u%%", (LPSTR)name, (LPSTR)"path", (UINT)65535);
+    Check(lstrcmp(text, "check 'pic.bmp' and path, 65535%") == 0, "wsprintf takes \"%ls\" as an ANSI string");
     DWORD t = GetCurrentTime();
     Check(t - GetTickCount() + 1000 < 2000, "GetCurrentTime is the tick count");
 }

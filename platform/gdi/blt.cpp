@@ -1,0 +1,153 @@
+// BitBlt and PatBlt: copies between memory and screen DCs in any direction, clipped once to the
+// source surface, the destination surface and the destination's clip list, then copied by rows.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "gdi_state.h"
+
+namespace win16::gdi {
+
+namespace {
+
+bool RopUsesSource(unsigned rop3) { return ((rop3 >> 2) ^ rop3) & 0x33; }
+bool RopUsesPattern(unsigned rop3) { return ((rop3 >> 4) ^ rop3) & 0x0F; }
+
+// How source pixels become destination pixels between formats.
+struct SourceMap {
+    enum Kind { Same, MonoToColor, ColorToMono } kind = Same;
+    uint32_t zero = 0, one = 0;  // mono to colour: black bits, white bits
+    uint32_t background = 0;     // colour to mono: the source's background colour
+    uint32_t operator()(uint32_t s) const {
+        switch (kind) {
+        case MonoToColor: return s ? one : zero;
+        case ColorToMono: return s == background ? kWhite : 0;
+        default: return s;
+        }
+    }
+};
+
+template <typename Map>
+void RowOp(unsigned rop3, uint32_t p, const uint32_t* s, uint32_t* d, int n, const Map& map) {
+    switch (rop3) {
+    case 0xCC: for (int i = 0; i < n; ++i) d[i] = map(s[i]); break;
+    case 0x33: for (int i = 0; i < n; ++i) d[i] = ~map(s[i]) & 0xFFFFFF; break;
+    case 0x88: for (int i = 0; i < n; ++i) d[i] &= map(s[i]); break;
+    case 0xEE: for (int i = 0; i < n; ++i) d[i] |= map(s[i]); break;
+    case 0x66: for (int i = 0; i < n; ++i) d[i] ^= map(s[i]); break;
+    default: for (int i = 0; i < n; ++i) d[i] = Rop3(rop3, p, map(s[i]), d[i]);
+    }
+}
+
+void LogScreenBlt(const Target& dt, int x, int y, int w, int h, int xs, int ys, DWORD rop, const IRect& written) {
+    if (!dt.screen) return;
+    BltRecord rec{x, y, w, h, xs, ys, rop, {}};
+    if (!written.Empty())
+        rec.written = {static_cast<int16_t>(written.left), static_cast<int16_t>(written.top),
+                       static_cast<int16_t>(written.right), static_cast<int16_t>(written.bottom)};
+    RecordScreenBlt(rec);
+    NotifyScreen(dt, written);
+}
+
+// Pattern-only operations on a device rectangle.
+BOOL PatternBlt(Target& t, const IRect& r, unsigned rop3, IRect& touched) {
+    uint32_t pattern = 0;
+    if (RopUsesPattern(rop3) && !BrushPixel(t, t.dc->st.brush, pattern)) return TRUE;  // null brush
+    FillDevice(t, r, pattern, rop3, &touched);
+    return TRUE;
+}
+
+}  // namespace
+
+}  // namespace win16::gdi
+
+using namespace win16::gdi;
+
+extern "C" {
+
+BOOL WINAPI PatBlt(HDC hdc, int nLeftRect, int nTopRect, int nwidth, int nheight, DWORD fdwRop) {
+    unsigned rop3 = (fdwRop >> 16) & 0xFF;
+    Target t;
+    if (RopUsesSource(rop3) || !MakeTarget(hdc, t)) return FALSE;
+    long long x = nLeftRect, y = nTopRect, w = nwidth, h = nheight;
+    if (w < 0) x += w, w = -w;
+    if (h < 0) y += h, h = -h;
+    IRect touched;
+    PatternBlt(t, t.Device(x, y, w, h), rop3, touched);
+    NotifyScreen(t, touched);
+    return TRUE;
+}
+
+BOOL WINAPI BitBlt(HDC hdcDest, int nXDest, int nYDest, int nWidth, int nHeight, HDC hdcSrc, int nXSrc, int nYSrc,
+                   DWORD dwRop) {
+    unsigned rop3 = (dwRop >> 16) & 0xFF;
+    Target dt;
+    if (!MakeTarget(hdcDest, dt)) return FALSE;
+    IRect touched;
+    if (!RopUsesSource(rop3)) {
+        if (nWidth > 0 && nHeight > 0) PatternBlt(dt, dt.Device(nXDest, nYDest, nWidth, nHeight), rop3, touched);
+        LogScreenBlt(dt, nXDest, nYDest, nWidth, nHeight, nXSrc, nYSrc, dwRop, touched);
+        return TRUE;
+    }
+    Target st;
+    if (!MakeTarget(hdcSrc, st)) return FALSE;
+    if (nWidth <= 0 || nHeight <= 0) {
+        LogScreenBlt(dt, nXDest, nYDest, nWidth, nHeight, nXSrc, nYSrc, dwRop, touched);
+        return TRUE;
+    }
+    IRect d = dt.Device(nXDest, nYDest, nWidth, nHeight);
+    // Source pixel of destination pixel (x, y) is (x + ox, y + oy).
+    long long ox = static_cast<long long>(nXSrc) + st.dx - d.left;
+    long long oy = static_cast<long long>(nYSrc) + st.dy - d.top;
+    IRect fromSource{ClampCoord(-ox), ClampCoord(-oy), ClampCoord(st.surface->width - ox),
+                     ClampCoord(st.surface->height - oy)};
+    d = Intersect(d, fromSource);
+
+    SourceMap map;
+    if (st.mono && !dt.mono) {
+        map.kind = SourceMap::MonoToColor;
+        map.zero = ResolveColor(*dt.dc, dt.dc->st.textColor, false);
+        map.one = ResolveColor(*dt.dc, dt.dc->st.bkColor, false);
+    } else if (!st.mono && dt.mono) {
+        map.kind = SourceMap::ColorToMono;
+        map.background = ResolveColor(*st.dc, st.dc->st.bkColor, false);
+    }
+    uint32_t pattern = 0;
+    if (RopUsesPattern(rop3) && !BrushPixel(dt, dt.dc->st.brush, pattern)) {
+        LogScreenBlt(dt, nXDest, nYDest, nWidth, nHeight, nXSrc, nYSrc, dwRop, touched);
+        return TRUE;
+    }
+
+    // Copying within one surface reads from a snapshot, so overlapping rectangles come out right.
+    std::vector<uint32_t> snapshot;
+    const bool same = st.surface == dt.surface && !d.Empty();
+    const int dw = d.right - d.left;
+    if (same) {
+        snapshot.resize(static_cast<size_t>(dw) * (d.bottom - d.top));
+        for (int y = d.top; y < d.bottom; ++y)
+            std::memcpy(&snapshot[static_cast<size_t>(y - d.top) * dw], st.surface->Row(static_cast<int>(y + oy)) + (d.left + ox),
+                        sizeof(uint32_t) * dw);
+    }
+    auto sourceRow = [&](int y, int x) -> const uint32_t* {
+        if (same) return &snapshot[static_cast<size_t>(y - d.top) * dw + (x - d.left)];
+        return st.surface->Row(static_cast<int>(y + oy)) + (x + ox);
+    };
+    for (const IRect& piece : dt.clip) {
+        IRect i = Intersect(piece, d);
+        if (i.Empty()) continue;
+        int n = i.right - i.left;
+        for (int y = i.top; y < i.bottom; ++y) {
+            uint32_t* out = dt.surface->Row(y) + i.left;
+            const uint32_t* in = sourceRow(y, i.left);
+            if (rop3 == 0xCC && map.kind == SourceMap::Same)
+                std::memcpy(out, in, sizeof(uint32_t) * n);
+            else
+                RowOp(rop3, pattern, in, out, n, map);
+        }
+        UnionInto(touched, i);
+    }
+    LogScreenBlt(dt, nXDest, nYDest, nWidth, nHeight, nXSrc, nYSrc, dwRop, touched);
+    return TRUE;
+}
+
+}  // extern "C"

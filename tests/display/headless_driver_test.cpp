@@ -1,0 +1,417 @@
+// The headless driver running a script against code in the test process: the virtual clock
+// delivering timers, input reaching windows as Windows messages, shots and dumps, and how a run
+// ends when the script or the program runs out first.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "display/headless_display.h"
+#include "display/platform_session.h"
+#include "kernel/kernel_internal.h"
+#include "support/headless_session.h"
+#include "support/images.h"
+#include "support/temp_dir.h"
+#include "win16.h"
+
+namespace win16 {
+namespace {
+
+using test::HeadlessSession;
+using test::SessionOptions;
+
+// ---- The display alone: the clock and the steps, without USER ----
+
+display::Script Parsed(const std::vector<std::string>& lines) {
+    display::Script script;
+    std::optional<display::ScriptError> error = display::ParseScript(lines, 640, 480, script);
+    EXPECT_FALSE(error.has_value()) << error->message;
+    return script;
+}
+
+struct StopRecord {
+    int code = -1;
+    std::string message;
+};
+
+TEST(HeadlessWait, AdvancesToEachDeadlineBeforeTheWaitEnds) {
+    kernel::SetVirtualClock(true);
+    display::HeadlessDisplay d(640, 480, Parsed({"wait 1000", "key A"}));
+    StopRecord stop;
+    d.SetStopHandler([&](int code, const std::string& m) { stop = {code, m}; });
+    uint32_t start = kernel::Now();
+
+    // A timer due at +300 ends the first Wait there, one at +1000 (the wait's end) too; a
+    // deadline beyond the wait lets the wait finish and the next step (input) run.
+    ASSERT_TRUE(d.Wait(start + 300));
+    EXPECT_EQ(kernel::Now(), start + 300);
+    EXPECT_EQ(d.StepsLeft(), 2);
+    ASSERT_TRUE(d.Wait(start + 1000));
+    EXPECT_EQ(kernel::Now(), start + 1000);
+    EXPECT_EQ(d.StepsLeft(), 1);  // the wait ended with that timer
+    display::Event e;
+    EXPECT_FALSE(d.NextEvent(e));
+    ASSERT_TRUE(d.Wait(start + 5000));
+    EXPECT_EQ(kernel::Now(), start + 1000) << "input steps take no time";
+    ASSERT_TRUE(d.NextEvent(e));
+    EXPECT_EQ(e.kind, display::EventKind::KeyDown);
+    EXPECT_EQ(e.vk, 'A');
+    EXPECT_EQ(e.time, start + 1000);
+    ASSERT_TRUE(d.NextEvent(e));
+    EXPECT_EQ(e.kind, display::EventKind::KeyUp);
+    EXPECT_FALSE(d.NextEvent(e));
+
+    // Used up: the run stops, and the timer at +5000 is never reached.
+    EXPECT_FALSE(d.Wait(start + 5000));
+    EXPECT_EQ(kernel::Now(), start + 1000);
+    EXPECT_EQ(stop.code, 124);
+    EXPECT_EQ(stop.message, "orvanel: script used up while the program waits (after line 2)");
+    EXPECT_FALSE(d.Wait(std::nullopt)) << "a stopped run stays stopped";
+}
+
+TEST(HeadlessWait, ReturnsAtOnceWhileEventsWaitOrATimerIsDue) {
+    kernel::SetVirtualClock(true);
+    display::HeadlessDisplay d(640, 480, Parsed({"mouse 1 2", "wait 50"}));
+    d.SetStopHandler([](int, const std::string&) {});
+    uint32_t start = kernel::Now();
+    ASSERT_TRUE(d.Wait(std::nullopt));
+    EXPECT_EQ(d.StepsLeft(), 1);
+    ASSERT_TRUE(d.Wait(std::nullopt)) << "the mouse move is still waiting";
+    EXPECT_EQ(d.StepsLeft(), 1) << "no step runs while input waits";
+    display::Event e;
+    ASSERT_TRUE(d.NextEvent(e));
+    EXPECT_TRUE(d.Wait(start)) << "a deadline already reached";
+    EXPECT_EQ(d.StepsLeft(), 1);
+    EXPECT_FALSE(d.Wait(std::nullopt)) << "wait 50 runs, then the script is used up";
+    EXPECT_EQ(kernel::Now(), start + 50);
+}
+
+TEST(HeadlessWait, EndStopsTheScriptAndNamesItsLine) {
+    kernel::SetVirtualClock(true);
+    display::HeadlessDisplay d(640, 480, Parsed({"wait 5", "", "end", "key A"}));
+    StopRecord stop;
+    d.SetStopHandler([&](int code, const std::string& m) { stop = {code, m}; });
+    EXPECT_FALSE(d.Wait(std::nullopt));
+    EXPECT_EQ(stop.code, 124);
+    EXPECT_EQ(stop.message, "orvanel: script used up while the program waits (after line 3)");
+}
+
+TEST(HeadlessWait, WithoutAScriptSleepsOnTheRealClockUntilTheDeadline) {
+    kernel::SetVirtualClock(false);
+    display::HeadlessDisplay d(640, 480, std::nullopt);
+    uint32_t deadline = kernel::Now() + 20;
+    ASSERT_TRUE(d.Wait(deadline));
+    EXPECT_GE(static_cast<int32_t>(kernel::Now() - deadline), 0);
+    display::Event e;
+    EXPECT_FALSE(d.NextEvent(e));
+    kernel::SetVirtualClock(true);
+}
+
+TEST(HeadlessProgramEnd, ReportsTheStepsNotRun) {
+    kernel::SetVirtualClock(true);
+    display::HeadlessDisplay d(640, 480, Parsed({"key A", "wait 100", "key B", "end", "key C"}));
+    d.SetStopHandler([](int, const std::string&) {});
+    ASSERT_TRUE(d.Wait(kernel::Now() + 10));  // key A runs; the wait then starts and is cut short
+    display::Event e;
+    while (d.NextEvent(e)) {
+    }
+    ASSERT_TRUE(d.Wait(kernel::Now() + 10));
+    ::testing::internal::CaptureStderr();
+    d.ProgramEnded(3);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "orvanel: program ended with 3; 2 script steps not run\n");
+
+    display::HeadlessDisplay done(640, 480, Parsed({"key A"}));
+    ASSERT_TRUE(done.Wait(std::nullopt));
+    ::testing::internal::CaptureStderr();
+    done.ProgramEnded(0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "nothing to say when every step ran";
+}
+
+// ---- Choosing the display from the platform settings ----
+
+TEST(DisplayChoice, AScriptThatDoesNotParseStopsTheStartWithItsLine) {
+    test::TempDir dir;
+    dir.Write("steps.txt", "wait 10\nkey RETURN\nshot here.bmp\n");
+    kernel::PlatformSettings settings;
+    settings.display = "headless";
+    settings.script = dir / "steps.txt";
+    display::DisplayChoice choice = display::OpenDisplay(settings, false);
+    EXPECT_FALSE(choice.display);
+    EXPECT_EQ(choice.exitCode, 2);
+    EXPECT_EQ(choice.error, "script line 3: shot writes PNG files: the name must end in .png");
+
+    settings.script = dir / "missing.txt";
+    choice = display::OpenDisplay(settings, false);
+    EXPECT_EQ(choice.exitCode, 2);
+    EXPECT_NE(choice.error.find("cannot read the script"), std::string::npos) << choice.error;
+}
+
+TEST(DisplayChoice, HeadlessTakesTheScreenSizeAndAScriptMeansHeadless) {
+    test::TempDir dir;
+    dir.Write("steps.txt", "mouse 799 599\n");
+    kernel::PlatformSettings settings;
+    settings.script = dir / "steps.txt";
+    settings.screenWidth = 800;
+    settings.screenHeight = 600;
+    display::DisplayChoice choice = display::OpenDisplay(settings, true);
+    ASSERT_TRUE(choice.display) << choice.error;
+    EXPECT_EQ(choice.display->Screen().width, 800);
+    EXPECT_EQ(choice.display->Screen().height, 600);
+    EXPECT_TRUE(kernel::ClockIsVirtual());
+
+    settings.script.clear();
+    settings.display = "headless";
+    settings.screenWidth = settings.screenHeight = 0;
+    choice = display::OpenDisplay(settings, false);
+    ASSERT_TRUE(choice.display);
+    EXPECT_EQ(choice.display->Screen().width, 640);
+    EXPECT_EQ(choice.display->Screen().height, 480);
+}
+
+TEST(DisplayChoice, WithoutADesktopOrAKnownDisplayNothingStarts) {
+    kernel::PlatformSettings settings;
+    settings.display = "vga";
+    display::DisplayChoice choice = display::OpenDisplay(settings, false);
+    EXPECT_FALSE(choice.display);
+    EXPECT_EQ(choice.exitCode, 1);
+    EXPECT_NE(choice.error.find("unknown display 'vga'"), std::string::npos) << choice.error;
+
+    std::string x = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    settings.display.clear();
+    choice = display::OpenDisplay(settings, false);
+    if (!x.empty()) setenv("DISPLAY", x.c_str(), 1);
+    if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+    EXPECT_FALSE(choice.display);
+    EXPECT_EQ(choice.exitCode, 1);
+    EXPECT_EQ(choice.error, "orvanel: no display available; set WIN16_DISPLAY=headless to run without one");
+}
+
+// ---- With USER: a test window that records what reaches it ----
+
+struct Logged {
+    UINT message;
+    WPARAM wParam;
+    DWORD time;
+    bool shiftDown;  // GetKeyState(VK_SHIFT) while the message was handled
+};
+std::vector<Logged> logged;
+UINT quitOnKey = VK_F12;
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_TIMER:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        logged.push_back({msg, wParam, static_cast<DWORD>(GetMessageTime()), GetKeyState(VK_SHIFT) < 0});
+        if (msg == WM_KEYDOWN && wParam == quitOnKey) PostQuitMessage(7);
+        return 0;  // the keys stop here: no system menu, no mnemonics
+    case WM_DESTROY:
+        return 0;
+    default:
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+HWND MakeRecordingWindow(int x, int y, int w, int h, COLORREF colour) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.hInstance = kernel::ModuleInstance();
+    wc.hbrBackground = CreateSolidBrush(colour);
+    wc.lpszClassName = "DriverTestWindow";
+    EXPECT_NE(RegisterClass(&wc), 0);
+    HWND hwnd = CreateWindow("DriverTestWindow", "Recorder", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr, nullptr,
+                             kernel::ModuleInstance(), nullptr);
+    EXPECT_TRUE(hwnd);
+    SetFocus(hwnd);
+    logged.clear();
+    return hwnd;
+}
+
+int RunMessageLoop() {
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return msg.wParam;
+}
+
+std::vector<Logged> Only(UINT message) {
+    std::vector<Logged> out;
+    for (const Logged& l : logged)
+        if (l.message == message) out.push_back(l);
+    return out;
+}
+
+TEST(HeadlessSessionRun, WaitDeliversEveryTimerThatFallsDueInOrder) {
+    HeadlessSession session({.script = {"wait 3500"}});
+    HWND hwnd = MakeRecordingWindow(0, 0, 100, 100, RGB(0, 0, 0));
+    DWORD start = GetCurrentTime();
+    ASSERT_NE(SetTimer(hwnd, 1, 1000, nullptr), 0);
+    ASSERT_NE(SetTimer(hwnd, 2, 700, nullptr), 0);
+    RunMessageLoop();  // ends when the script is used up
+
+    // Expected: the two timers' ticks by due time; the one due at 3500 with the wait's end.
+    const std::pair<WPARAM, DWORD> expected[] = {{2, 700},  {1, 1000}, {2, 1400}, {1, 2000},
+                                                 {2, 2100}, {2, 2800}, {1, 3000}, {2, 3500}};
+    std::vector<Logged> ticks = Only(WM_TIMER);
+    ASSERT_EQ(ticks.size(), std::size(expected));
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_EQ(ticks[i].wParam, expected[i].first) << "tick " << i;
+        EXPECT_EQ(ticks[i].time - start, expected[i].second) << "tick " << i;
+    }
+    EXPECT_EQ(GetCurrentTime() - start, 3500u);
+    EXPECT_EQ(session.ScriptStop(), 124);
+    EXPECT_EQ(session.ScriptStopMessage(), "orvanel: script used up while the program waits (after line 1)");
+    KillTimer(hwnd, 1);
+    KillTimer(hwnd, 2);
+    DestroyWindow(hwnd);
+}
+
+struct KeyMessage {
+    UINT message;
+    WPARAM wParam;
+};
+
+std::string Show(const std::vector<KeyMessage>& list) {
+    std::string s;
+    char buf[48];
+    for (const KeyMessage& m : list) {
+        std::snprintf(buf, sizeof buf, "0x%04X 0x%02X\n", m.message, m.wParam);
+        s += buf;
+    }
+    return s;
+}
+
+TEST(HeadlessSessionRun, KeysAndTextBecomeKeyboardMessages) {
+    HeadlessSession session({.script = {"key ALT+X", "type aB\xC3\xA9", "key SHIFT+TAB", "key F12", "key RETURN"}});
+    HWND hwnd = MakeRecordingWindow(0, 0, 100, 100, RGB(0, 0, 0));
+    EXPECT_EQ(RunMessageLoop(), 7);
+
+    std::vector<KeyMessage> got;
+    for (const Logged& l : logged)
+        if (l.message != WM_MOUSEMOVE) got.push_back({l.message, l.wParam});
+    // key ALT+X; type aBé; key SHIFT+TAB; key F12 (which posts the quit message)
+    const std::vector<KeyMessage> expected = {
+        {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'X'}, {WM_SYSCHAR, 'x'},   {WM_SYSKEYUP, 'X'},
+        {WM_KEYUP, VK_MENU},      {WM_KEYDOWN, 'A'},    {WM_CHAR, 'a'},      {WM_KEYUP, 'A'},
+        {WM_KEYDOWN, VK_SHIFT},   {WM_KEYDOWN, 'B'},    {WM_CHAR, 'B'},      {WM_KEYUP, 'B'},
+        {WM_KEYUP, VK_SHIFT},     {WM_CHAR, 0xE9},      {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, VK_TAB},
+        {WM_CHAR, '\t'},          {WM_KEYUP, VK_TAB},   {WM_KEYUP, VK_SHIFT}, {WM_KEYDOWN, VK_F12},
+    };
+    EXPECT_EQ(Show(got), Show(expected));
+
+    // Shift is down for the keys pressed under it and up again afterwards.
+    for (const Logged& l : logged) {
+        if (l.message == WM_KEYDOWN && (l.wParam == 'B' || l.wParam == VK_TAB)) EXPECT_TRUE(l.shiftDown) << l.wParam;
+        if (l.message == WM_KEYDOWN && (l.wParam == 'A' || l.wParam == VK_F12)) EXPECT_FALSE(l.shiftDown) << l.wParam;
+    }
+    EXPECT_FALSE(session.ScriptStop().has_value());
+    EXPECT_EQ(session.StepsLeft(), 1) << "key RETURN was never needed";
+    DestroyWindow(hwnd);
+}
+
+TEST(HeadlessSessionRun, ClickMovesThereAndPressesTheButton) {
+    HeadlessSession session({.script = {"click 30 40 right", "key F12"}});
+    HWND hwnd = MakeRecordingWindow(20, 20, 100, 100, RGB(0, 0, 0));
+    RunMessageLoop();
+    std::vector<UINT> mouse;
+    for (const Logged& l : logged)
+        if (l.message == WM_RBUTTONDOWN || l.message == WM_RBUTTONUP || l.message == WM_LBUTTONDOWN) mouse.push_back(l.message);
+    EXPECT_EQ(mouse, (std::vector<UINT>{WM_RBUTTONDOWN, WM_RBUTTONUP}));
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, 30);
+    EXPECT_EQ(p.y, 40);
+    DestroyWindow(hwnd);
+}
+
+TEST(HeadlessSessionRun, ShotWritesTheScreenAsAPngOfItsSize) {
+    test::TempDir out;
+    std::string file = out / "screen.png";
+    HeadlessSession session({.width = 320, .height = 200, .script = {"shot " + file, "key F12"}});
+    HWND hwnd = MakeRecordingWindow(10, 20, 50, 30, RGB(255, 0, 0));
+    RunMessageLoop();
+
+    std::string error;
+    std::optional<gdi::Surface> png = test::ReadPng(file, &error);
+    ASSERT_TRUE(png) << error;
+    EXPECT_EQ(png->width, 320);
+    EXPECT_EQ(png->height, 200);
+    EXPECT_EQ(png->pixels, session.Screen().pixels) << "the shot is the screen, pixel for pixel";
+    EXPECT_EQ(png->Row(20)[10], 0xFF0000u) << "the window's red background";
+    EXPECT_EQ(png->Row(49)[59], 0xFF0000u);
+    EXPECT_NE(png->Row(50)[60], 0xFF0000u) << "outside the window";
+    EXPECT_FALSE(out.Exists("screen.png.part" + std::to_string(getpid())));
+    DestroyWindow(hwnd);
+}
+
+TEST(HeadlessSessionRun, DumpWritesTheWindowsAsText) {
+    test::TempDir out;
+    HeadlessSession session({.script = {"dump " + (out / "windows.txt"), "key F12"}});
+    HWND hwnd = MakeRecordingWindow(10, 20, 50, 30, RGB(0, 0, 0));
+    RunMessageLoop();
+    std::string dump = out.Read("windows.txt");
+    EXPECT_FALSE(dump.empty());
+    EXPECT_EQ(dump, session.Dump()) << "nothing changed since the dump";
+    EXPECT_NE(dump.find("Recorder"), std::string::npos) << dump;
+    DestroyWindow(hwnd);
+}
+
+TEST(HeadlessSessionRun, AStepThatCannotWriteItsFileStopsTheRun) {
+    HeadlessSession session({.script = {"shot /nonexistent-dir/x.png", "key F12"}});
+    HWND hwnd = MakeRecordingWindow(0, 0, 10, 10, RGB(0, 0, 0));
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_EQ(session.ScriptStop(), 2);
+    EXPECT_EQ(session.ScriptStopMessage().rfind("script line 1: cannot write '/nonexistent-dir/x.png'", 0), 0u)
+        << session.ScriptStopMessage();
+    DestroyWindow(hwnd);
+}
+
+TEST(HeadlessSessionRun, AScriptUsedUpEndsTheProcessWith124) {
+    EXPECT_EXIT(
+        {
+            HeadlessSession session({.script = {"wait 10", "mouse 5 5"}, .exitOnStop = true});
+            MakeRecordingWindow(0, 0, 10, 10, RGB(0, 0, 0));
+            RunMessageLoop();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(124), "orvanel: script used up while the program waits \\(after line 2\\)");
+}
+
+TEST(HeadlessSessionRun, AScriptLineThatDoesNotParseIsRefusedBeforeAnythingRuns) {
+    try {
+        HeadlessSession session({.script = {"wait 10", "type"}});
+        ADD_FAILURE() << "the session started";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "script line 2: type needs text: type TEXT");
+    }
+}
+
+TEST(HeadlessSessionRun, IsolatedRunsReportTheirFailures) {
+    // The child's failure is the parent's, at the child's line; a passing body adds nothing.
+    test::RunIsolated([] {
+        HeadlessSession session({.script = {"wait 10"}});
+        EXPECT_EQ(session.Screen().width, 640);
+    });
+    EXPECT_NONFATAL_FAILURE(test::RunIsolated([] { EXPECT_EQ(1, 2) << "inside the child"; }), "inside the child");
+}
+
+}  // namespace
+}  // namespace win16

@@ -1,0 +1,257 @@
+// The private-profile functions on real files in a temporary Windows directory: what reads give,
+// and that a write changes only what it was asked to and never loses the rest of the file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "kernel/kernel_internal.h"
+#include "kernel/temp_dir.h"
+#include "win16.h"
+
+namespace {
+
+using win16::kernel::PlatformSettings;
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = win16::kernel::Settings();
+        PlatformSettings s = saved_;
+        s.windowsDir = windir_.path();
+        s.systemDir = windir_ / "system";
+        win16::kernel::SetSettings(s);
+    }
+    void TearDown() override { win16::kernel::SetSettings(saved_); }
+
+    std::string Ini() const { return windir_ / "control.ini"; }
+    void Put(const std::string& bytes) const { WriteBytes(Ini(), bytes); }
+    std::string Get(const char* section, const char* key, const char* def = "DEF", int size = 256) const {
+        std::string buf(static_cast<size_t>(size) + 16, '#');
+        int n = GetPrivateProfileString(section, key, def, buf.data(), size, "control.ini");
+        EXPECT_EQ(buf[static_cast<size_t>(n)], '\0');
+        EXPECT_EQ(buf[static_cast<size_t>(size)], '#') << "wrote past the buffer";
+        return buf.substr(0, static_cast<size_t>(n));
+    }
+    // The directory holds exactly these names: no temporary file left behind.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(windir_.path())) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir windir_;
+    PlatformSettings saved_;
+};
+
+struct ReadCase {
+    const char* name;
+    const char* file;  // nullptr: no file at all
+    const char* section;
+    const char* key;
+    const char* expected;
+};
+
+TEST_F(ProfileTest, ReadsValuesAndDefaults) {
+    const ReadCase cases[] = {
+        {"no file", nullptr, "ScreenSaver.ORVANEL", "Speed", "DEF"},
+        {"no section", "[Other]\r\nSpeed=5\r\n", "ScreenSaver.ORVANEL", "Speed", "DEF"},
+        {"no key", "[ScreenSaver.ORVANEL]\r\nDelay=5\r\n", "ScreenSaver.ORVANEL", "Speed", "DEF"},
+        {"plain value", "[ScreenSaver.ORVANEL]\r\nSpeed=45\r\n", "ScreenSaver.ORVANEL", "Speed", "45"},
+        {"empty value is not missing", "[S]\r\nBITMAP4=\r\n", "S", "BITMAP4", ""},
+        {"blank value is empty", "[S]\r\nBITMAP4=   \t\r\n", "S", "BITMAP4", ""},
+        {"section without case", "[screensaver.orvanel]\nSpeed=7\n", "SCREENSAVER.Orvanel", "Speed", "7"},
+        {"key without case", "[S]\nPWPROTECTED=1\n", "S", "pwProtected", "1"},
+        {"accented names without case", "[\xC9T\xC9]\nCL\xC9=\xE9\n", "\xE9t\xE9", "cl\xE9", "\xE9"},
+        {"blanks around", "  [ S ]  \n  key  =  a b  \n", "S", "key", "a b"},
+        {"LF only and CR LF mixed", "[A]\nx=1\r\n[S]\r\nk=v\n", "S", "k", "v"},
+        {"comment is no key", "[S]\n;k=commented\nk=real\n", "S", "k", "real"},
+        {"first duplicate key", "[S]\nk=first\nk=second\n", "S", "k", "first"},
+        {"first duplicate section", "[S]\nk=first\n[T]\n[s]\nk=second\n", "S", "k", "first"},
+        {"key only in a later duplicate section", "[S]\na=1\n[S]\nk=later\n", "S", "k", "DEF"},
+        {"equals inside value", "[S]\nk=a=b\n", "S", "k", "a=b"},
+        {"key before any section", "k=loose\n[S]\n", "S", "k", "DEF"},
+        {"no final newline", "[S]\nk=last", "S", "k", "last"},
+        {"line without equals ignored", "[S]\nk\nk=2\n", "S", "k", "2"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Ini());
+        if (c.file) Put(c.file);
+        EXPECT_EQ(Get(c.section, c.key), c.expected);
+    }
+}
+
+TEST_F(ProfileTest, NulBytesInTheFileAreKept) {
+    std::string bytes("[S]\n\0\0junk\0=\0\n[T]\nk=ok\n", 23);
+    Put(bytes);
+    EXPECT_EQ(Get("T", "k"), "ok");
+    Put(std::string("[S]\nk=ab\0cd\n", 12));
+    EXPECT_EQ(Get("S", "k"), "ab");  // a NUL ends the value
+    Put(bytes);
+    ASSERT_TRUE(WritePrivateProfileString("T", "k", "new", "control.ini"));
+    EXPECT_EQ(ReadBytes(Ini()), std::string("[S]\n\0\0junk\0=\0\n[T]\nk=new\n", 24));
+}
+
+TEST_F(ProfileTest, ReadCopiesAtMostSizeMinusOneCharacters) {
+    std::string value(60, 'x');
+    for (size_t i = 0; i < value.size(); ++i) value[i] = static_cast<char>('A' + i % 26);
+    Put("[ScreenSaver.ORVANEL]\r\nBITMAP1=" + value + "\r\n");
+    EXPECT_EQ(Get("ScreenSaver.ORVANEL", "BITMAP1", "none", 50), value.substr(0, 49));
+    EXPECT_EQ(Get("ScreenSaver.ORVANEL", "BITMAP1", "none", 1), "");
+    // The default is cut the same way.
+    EXPECT_EQ(Get("ScreenSaver.ORVANEL", "BITMAP2", "none", 3), "no");
+}
+
+TEST_F(ProfileTest, VeryLongLinesAreReadAndCut) {
+    std::string longValue(10000, 'q');
+    Put("[S]\nbig=" + longValue + "\nafter=1\n");
+    EXPECT_EQ(Get("S", "big", "", 50), std::string(49, 'q'));
+    EXPECT_EQ(Get("S", "big", "", 20000), longValue);
+    EXPECT_EQ(Get("S", "after"), "1");
+}
+
+TEST_F(ProfileTest, NullKeyListsKeysAndNullSectionListsSections) {
+    Put("[One]\na=1\nB=2\nempty=\n;c=3\nb=dup\n[Two]\nx=1\n[one]\nz=9\n");
+    char buf[64];
+    std::memset(buf, '#', sizeof buf);
+    int n = GetPrivateProfileString("ONE", nullptr, "", buf, sizeof buf, "control.ini");
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(n) + 1), std::string("a\0B\0empty\0\0", 11));
+    std::memset(buf, '#', sizeof buf);
+    n = GetPrivateProfileString(nullptr, nullptr, "", buf, sizeof buf, "control.ini");
+    EXPECT_EQ(std::string(buf, static_cast<size_t>(n) + 1), std::string("One\0Two\0\0", 9));
+    // Too small: the last name is cut and the list still ends with two NULs.
+    std::memset(buf, '#', sizeof buf);
+    n = GetPrivateProfileString("One", nullptr, "", buf, 6, "control.ini");
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(std::string(buf, 7), std::string("a\0B\0\0\0#", 7));
+}
+
+TEST_F(ProfileTest, IntReadsLeadingDigitsAsUnsigned16Bit) {
+    struct IntCase {
+        const char* value;  // nullptr: the key is missing
+        UINT expected;
+    } cases[] = {
+        {nullptr, 30},  {"", 30},      {"5", 5},          {"0", 0},       {"60", 60},
+        {"65535", 65535}, {"65536", 0}, {"70000", 4464}, {" 42 ", 42},   {"12abc", 12},
+        {"abc", 0},     {"-5", 0},     {"+5", 0},         {"007", 7},     {"99999999999", 59391},
+    };
+    for (const IntCase& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(missing)");
+        Put(c.value ? std::string("[S]\nSpeed=") + c.value + "\n" : std::string("[S]\n"));
+        EXPECT_EQ(GetPrivateProfileInt("S", "Speed", 30, "control.ini"), c.expected);
+    }
+    std::filesystem::remove(Ini());
+    EXPECT_EQ(GetPrivateProfileInt("S", "Speed", -1, "control.ini"), 65535u);
+}
+
+TEST_F(ProfileTest, WriteCreatesFileAndSectionWithWindowsLineEndings) {
+    ASSERT_TRUE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "30", "control.ini"));
+    EXPECT_EQ(ReadBytes(Ini()), "[ScreenSaver.ORVANEL]\r\nSpeed=30\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("ScreenSaver.ORVANEL", "BITMAP1", "", "control.ini"));
+    ASSERT_TRUE(WritePrivateProfileString("ScreenSaver", "Password", "kiC", "control.ini"));
+    EXPECT_EQ(ReadBytes(Ini()),
+              "[ScreenSaver.ORVANEL]\r\nSpeed=30\r\nBITMAP1=\r\n\r\n[ScreenSaver]\r\nPassword=kiC\r\n");
+    EXPECT_EQ(Get("ScreenSaver.ORVANEL", "BITMAP1", "none"), "");
+    EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
+}
+
+struct EditCase {
+    const char* name;
+    std::string before;
+    const char* section;
+    const char* key;
+    const char* value;
+    std::string after;
+};
+
+TEST_F(ProfileTest, WriteChangesOnlyItsOwnLine) {
+    static const char kJunk[] = "\x01\xFF\xFE garbage \x80\x81 no equals\r\n\0\0\0\r\n";
+    const std::string junk(kJunk, sizeof kJunk - 1);
+    const std::string longLine = "; " + std::string(10000, 'L');
+    const EditCase cases[] = {
+        {"replace keeps key spelling and the line's LF", "[S]\nSPEED = 5\nx=1\n", "s", "Speed", "30",
+         "[S]\nSPEED =30\nx=1\n"},
+        {"junk, comments and other sections survive", "; top\r\n" + junk + "[A]\r\nk=1\r\n[S]\r\nk=old\r\n" + junk,
+         "S", "k", "new", "; top\r\n" + junk + "[A]\r\nk=1\r\n[S]\r\nk=new\r\n" + junk},
+        {"new key after the section's last line, before blank lines", "[S]\na=1\n\n[T]\nb=2\n", "S", "c", "3",
+         "[S]\na=1\nc=3\r\n\n[T]\nb=2\n"},
+        {"duplicate sections: the first is written", "[S]\nk=1\n[S]\nk=2\n", "S", "k", "9", "[S]\nk=9\n[S]\nk=2\n"},
+        {"no final newline, other section written", "[S]\nk=1\n[T]\nz=0", "S", "k", "2", "[S]\nk=2\n[T]\nz=0"},
+        {"no final newline, new key at the end", "[S]\nk=1", "S", "n", "2", "[S]\nk=1\r\nn=2\r\n"},
+        {"10 000-character line kept", longLine + "\n[S]\nk=1\n" + longLine, "S", "k", "2",
+         longLine + "\n[S]\nk=2\n" + longLine},
+        {"empty value writes key=", "[S]\nBITMAP2=a.bmp\n", "S", "BITMAP2", "", "[S]\nBITMAP2=\n"},
+        {"NULL value deletes the key", "[S]\na=1\nb=2\n[T]\nb=3\n", "S", "b", nullptr, "[S]\na=1\n[T]\nb=3\n"},
+        {"NULL key deletes the section", "[S]\na=1\n; note\n[T]\nb=3\n", "S", nullptr, nullptr, "[T]\nb=3\n"},
+        {"deleting a missing key changes nothing", "[S]\na=1", "S", "zz", nullptr, "[S]\na=1"},
+        {"new section after a blank line", "[S]\na=1\n", "New", "k", "v", "[S]\na=1\n\r\n[New]\r\nk=v\r\n"},
+    };
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(c.before);
+        EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, "control.ini"));
+        EXPECT_EQ(ReadBytes(Ini()), c.after);
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
+}
+
+TEST_F(ProfileTest, FailedWriteReturnsFalseAndKeepsTheFile) {
+    const std::string before = "[S]\r\nk=1\r\n";
+    Put(before);
+    // Read-only file.
+    chmod(Ini().c_str(), 0444);
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "control.ini"));
+    EXPECT_EQ(ReadBytes(Ini()), before);
+    chmod(Ini().c_str(), 0644);
+    // Read-only Windows directory.
+    chmod(windir_.path().c_str(), 0555);
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "control.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("S", nullptr, nullptr, "control.ini"));
+    chmod(windir_.path().c_str(), 0755);
+    EXPECT_EQ(ReadBytes(Ini()), before);
+    EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
+    // Missing directory: nothing is created.
+    std::string missing = windir_ / "no/such/dir/x.ini";
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", missing.c_str()));
+    EXPECT_FALSE(FileExists(windir_ / "no"));
+    // A value that would add lines is refused.
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "2\r\n[Evil]", "control.ini"));
+    EXPECT_EQ(ReadBytes(Ini()), before);
+}
+
+TEST_F(ProfileTest, FileNameMatchesWithoutCaseAndPathsAreHonoured) {
+    WriteBytes(windir_ / "CONTROL.INI", "[S]\nk=upper\n");
+    EXPECT_EQ(Get("S", "k"), "upper");
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "changed", "control.ini"));
+    EXPECT_EQ(ReadBytes(windir_ / "CONTROL.INI"), "[S]\nk=changed\n");
+    EXPECT_EQ(Names(), std::vector<std::string>{"CONTROL.INI"});
+
+    std::string sub = windir_ / "sub";
+    std::filesystem::create_directory(sub);
+    std::string dosName = sub + "\\other.ini";
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "1", dosName.c_str()));
+    EXPECT_EQ(ReadBytes(sub + "/other.ini"), "[S]\r\nk=1\r\n");
+}
+
+TEST_F(ProfileTest, ProfileFunctionsReadWinIni) {
+    WriteBytes(windir_ / "win.ini", "[windows]\nScreenSaveActive=1\nDevice=X\n");
+    char buf[16];
+    EXPECT_EQ(GetProfileString("Windows", "device", "", buf, sizeof buf), 1);
+    EXPECT_STREQ(buf, "X");
+    EXPECT_EQ(GetProfileInt("windows", "ScreenSaveActive", 7), 1u);
+    EXPECT_EQ(GetProfileInt("windows", "Missing", 7), 7u);
+}
+
+TEST_F(ProfileTest, FileModeIsKeptAcrossWrites) {
+    Put("[S]\nk=1\n");
+    chmod(Ini().c_str(), 0640);
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", "control.ini"));
+    struct stat st;
+    ASSERT_EQ(stat(Ini().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+}  // namespace
