@@ -16,8 +16,10 @@ namespace win16::gdi {
 namespace {
 
 // DejaVu Sans is wider than the Windows sans serif faces; glyphs are drawn at this fraction of
-// the nominal size so that text set in dialog units fits as it did there.
-constexpr double kGlyphScale = 0.9;
+// the nominal size so that text set in dialog units fits as it did there (an 8-point dialog
+// font averages 6 pixels a character, the bold system font 8).
+constexpr double kRegularGlyphScale = 0.85;
+constexpr double kBoldGlyphScale = 0.8;
 
 struct FreeTypeLibrary {
     FT_Library library = nullptr;
@@ -53,7 +55,7 @@ void ComputeMetrics(FontFace& f, const LOGFONT& lf, bool bold) {
     m.internalLeading = std::max(0, m.height - em);
     m.externalLeading = 0;
     m.weight = bold ? FW_BOLD : FW_NORMAL;
-    int ppem = std::max(1, static_cast<int>(std::lround(em * kGlyphScale)));
+    int ppem = std::max(1, static_cast<int>(std::lround(em * (bold ? kBoldGlyphScale : kRegularGlyphScale))));
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
     long sum = 0;
     for (char c = 'a'; c <= 'z'; ++c) sum += f.GlyphFor(static_cast<unsigned char>(c)).advance;
@@ -64,6 +66,8 @@ void ComputeMetrics(FontFace& f, const LOGFONT& lf, bool bold) {
 }
 
 }  // namespace
+
+void StartFontLibrary() { Library(); }
 
 uint32_t AnsiToUnicode(unsigned char c) {
     static const uint16_t k80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,

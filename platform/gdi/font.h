@@ -34,6 +34,8 @@ struct FontFace {
 };
 
 std::unique_ptr<FontObj> MakeFont(const LOGFONT& lf);
+// Starts FreeType; GDI's state calls it first so that the library outlives every font.
+void StartFontLibrary();
 // Windows ANSI (code page 1252) to Unicode.
 uint32_t AnsiToUnicode(unsigned char c);
 

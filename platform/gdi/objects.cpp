@@ -82,6 +82,8 @@ GdiState::GdiState() = default;
 GdiState::~GdiState() = default;
 
 GdiState& State() {
+    static bool fontsReady = (StartFontLibrary(), true);
+    (void)fontsReady;
     static GdiState state;
     static bool ready = (InitStock(state), true);
     (void)ready;

@@ -39,10 +39,17 @@ constexpr UINT BM_CLICK_INTERNAL = WM_USER + 0x70;
 // WM_COMMAND to the control's parent, Windows 3.1 packing.
 inline void NotifyParent(HWND control, UINT code) {
     HWND parent = GetParent(control);
-    if (parent) SendMessage(parent, WM_COMMAND, GET_WM_COMMAND_MPS(GetDlgCtrlID(control), control, code));
+    if (parent) SendMessage(parent, WM_COMMAND, GET_WM_COMMAND_MPS(GetWindowWord(control, GWW_ID), control, code));
 }
 
 inline DWORD WindowStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+
+// A control the dialog manager may move the focus to: visible and enabled by its own style (the
+// dialog itself may still be hidden, as during WM_INITDIALOG).
+inline bool ControlUsable(HWND hwnd) {
+    DWORD style = WindowStyle(hwnd);
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
 
 // A solid brush of a system colour for the length of one paint.
 class SysBrush {

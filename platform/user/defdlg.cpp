@@ -49,7 +49,7 @@ LRESULT DefDlg_OnActivate(HWND hwnd, DialogState* dlg, WPARAM state) {
     HWND focus = GetFocus();
     if (focus && IsChild(hwnd, focus)) return 0;
     HWND saved = dlg->focusSaved;
-    if (saved && IsWindow(saved) && IsChild(hwnd, saved) && IsWindowEnabled(saved) && IsWindowVisible(saved))
+    if (saved && IsWindow(saved) && IsChild(hwnd, saved) && ControlUsable(saved))
         SetFocus(saved);
     else if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE))
         DialogSetFocus(hwnd, first);
@@ -59,7 +59,7 @@ LRESULT DefDlg_OnActivate(HWND hwnd, DialogState* dlg, WPARAM state) {
 LRESULT DefDlg_OnSetFocus(HWND hwnd, DialogState* dlg) {
     if (!dlg) return 0;
     HWND saved = dlg->focusSaved;
-    if (saved && IsWindow(saved) && IsChild(hwnd, saved) && IsWindowEnabled(saved) && IsWindowVisible(saved))
+    if (saved && IsWindow(saved) && IsChild(hwnd, saved) && ControlUsable(saved))
         SetFocus(saved);
     else if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE))
         DialogSetFocus(hwnd, first);
@@ -154,7 +154,7 @@ HWND FindMnemonic(HWND dlg, HWND focus, char letter) {
         if (order[i] == focus) start = i + 1;
     for (size_t k = 0; k < n; ++k) {
         HWND c = order[(start + k) % n];
-        if (!IsWindowVisible(c) || !IsWindowEnabled(c)) continue;
+        if (!ControlUsable(c)) continue;
         LRESULT code = DlgCode(c, nullptr);
         if (!(code & (DLGC_STATIC | DLGC_BUTTON))) continue;
         DWORD style = WindowStyle(c);
@@ -181,7 +181,7 @@ void ActivateMnemonic(HWND dlg, HWND c) {
     std::vector<HWND> order = DialogControls(dlg);
     bool after = false;
     for (HWND next : order) {
-        if (after && (WindowStyle(next) & WS_TABSTOP) && IsWindowVisible(next) && IsWindowEnabled(next)) {
+        if (after && (WindowStyle(next) & WS_TABSTOP) && ControlUsable(next)) {
             DialogSetFocus(dlg, next);
             return;
         }

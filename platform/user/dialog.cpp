@@ -245,7 +245,7 @@ bool IsPushButton(HWND hwnd) {
     return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
 }
 
-bool CanTakeFocus(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+bool CanTakeFocus(HWND hwnd) { return ControlUsable(hwnd); }
 
 HWND TopLevelOwner(HWND owner) {
     while (owner && (WindowStyle(owner) & WS_CHILD)) owner = GetParent(owner);
@@ -608,6 +608,8 @@ DWORD WINAPI GetDialogBaseUnits(void) {
 }
 
 HWND WINAPI GetDlgItem(HWND hwndDlg, int idControl) { return FindChildById(hwndDlg, idControl); }
+
+int WINAPI GetDlgCtrlID(HWND hwnd) { return hwnd && IsWindow(hwnd) ? GetWindowWord(hwnd, GWW_ID) : 0; }
 
 void WINAPI SetDlgItemText(HWND hwndDlg, int idControl, LPCSTR lpsz) {
     if (HWND c = GetDlgItem(hwndDlg, idControl)) SendMessage(c, WM_SETTEXT, 0, PTR_LPARAM(lpsz ? lpsz : ""));

@@ -1,7 +1,6 @@
 // MessageBox: a real modal dialog made on the fly (the system font, the text wrapped to at most
 // about 5/8 of the screen's width, the icon on the left, a row of buttons), centred on the
-// screen, run in the dialog manager's modal loop with MSGF_MESSAGEBOX. And MessageBeep, which
-// makes no sound here and only records the alert.
+// screen, run in the dialog manager's modal loop with MSGF_MESSAGEBOX.
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -55,11 +54,6 @@ struct OpenBox {
 std::map<WORD, OpenBox>& OpenBoxes() {
     static std::map<WORD, OpenBox> boxes;
     return boxes;
-}
-
-std::vector<UINT>& Beeps() {
-    static std::vector<UINT> beeps;
-    return beeps;
 }
 
 BOOL MsgBox_OnInitDialog(HWND hwnd) {
@@ -210,9 +204,6 @@ int RunMessageBox(HWND owner, const std::string& text, const std::string& captio
 
 }  // namespace
 
-const std::vector<UINT>& MessageBeeps() { return Beeps(); }
-void ClearMessageBeeps() { Beeps().clear(); }
-
 }  // namespace win16::user
 
 using namespace win16::user;
@@ -224,7 +215,5 @@ int WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT f
     while (owner && (WindowStyle(owner) & WS_CHILD)) owner = GetParent(owner);
     return RunMessageBox(owner, lpszText ? lpszText : "", lpszTitle ? lpszTitle : "Error", fuStyle);
 }
-
-void WINAPI MessageBeep(UINT uAlert) { Beeps().push_back(uAlert); }
 
 }  // extern "C"

@@ -46,9 +46,9 @@ std::vector<MenuEntry> StandardMenu(HWND hwnd) {
     return {
         {SC_RESTORE, "&Restore", grey},
         {SC_MOVE, "&Move", 0},
-        {SC_SIZE, "&Size", sizable ? 0u : grey},
-        {SC_MINIMIZE, "Mi&nimize", minBox ? 0u : grey},
-        {SC_MAXIMIZE, "Ma&ximize", maxBox ? 0u : grey},
+        {SC_SIZE, "&Size", static_cast<UINT>(sizable ? 0 : grey)},
+        {SC_MINIMIZE, "Mi&nimize", static_cast<UINT>(minBox ? 0 : grey)},
+        {SC_MAXIMIZE, "Ma&ximize", static_cast<UINT>(maxBox ? 0 : grey)},
         {0, "", MF_SEPARATOR},
         {SC_CLOSE, "&Close\tAlt+F4", 0},
         {0, "", MF_SEPARATOR},

@@ -42,10 +42,6 @@ struct WinHelpCall {
 const std::vector<WinHelpCall>& WinHelpCalls();
 void ClearWinHelpCalls();
 
-// MessageBeep calls (the platform makes no sound): the alert types, in order.
-const std::vector<UINT>& MessageBeeps();
-void ClearMessageBeeps();
-
 // The system menu of a window: the flags of an entry (MF_GRAYED...), or -1 (0xFFFF) when the
 // window has no entry of that command. The core asks before carrying out a system command only
 // when it wants to; a window that is destroyed loses its menu with ForgetSystemMenu.

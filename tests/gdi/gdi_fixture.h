@@ -41,7 +41,9 @@ protected:
     void ExpectUntouchedOutside(int l, int t, int r, int b, uint32_t fill = 0x123456) {
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
-                if (x < l || x >= r || y < t || y >= b) ASSERT_EQ(At(x, y), fill) << "at " << x << "," << y;
+                if (x < l || x >= r || y < t || y >= b) {
+                    ASSERT_EQ(At(x, y), fill) << "at " << x << "," << y;
+                }
     }
 };
 

@@ -285,7 +285,9 @@ TEST_F(LoaderTest, EachFailureDrawsItsTextWithTheNameAtTenTen) {
         }
         win16::gdi::Surface expected = ExpectedText(session_, window_, text);
         EXPECT_TRUE(SameScreen(drawn, expected)) << "expected the text \"" << text << "\"";
-        if (c.format) EXPECT_GT(LitPixelsOutside(drawn, 0, 0, 0, 0), 0) << "no text was drawn";
+        if (c.format) {
+            EXPECT_GT(LitPixelsOutside(drawn, 0, 0, 0, 0), 0) << "no text was drawn";
+        }
     }
 }
 

@@ -22,7 +22,7 @@ const LRESULT kChainResult = 0x55;
 
 LRESULT CALLBACK NextHook(int nCode, WPARAM wParam, LPARAM lParam) {
     MSG FAR* msg = HookMessage(lParam);
-    g_chainCalls.push_back({nCode, msg ? msg->message : 0u});
+    g_chainCalls.push_back({nCode, msg ? msg->message : UINT(0)});
     return kChainResult;
 }
 

@@ -132,7 +132,7 @@ void RunIsolated(const std::function<void()>& body) {
         {
             ::testing::TestPartResultArray results;
             ::testing::ScopedFakeTestPartResultReporter reporter(
-                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
             try {
                 body();
             } catch (const std::exception& e) {

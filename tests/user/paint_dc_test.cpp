@@ -15,7 +15,7 @@ TEST_F(PaintDcTest, GetDcIsClippedByTheWindowAboveAndItsChildren) {
     HDC dc = GetDC(below);
     ASSERT_TRUE(dc);
     RECT all{0, 0, 200, 200};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    FillRect(dc, &all, WORD_HANDLE(HBRUSH, HANDLE_WORD(GetStockObject(BLACK_BRUSH))));
     EXPECT_EQ(ReleaseDC(below, dc), 1);
     EXPECT_EQ(ReleaseDC(below, dc), 0) << "released twice";
     gdi::Surface& s = display.Screen();

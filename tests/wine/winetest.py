@@ -222,7 +222,11 @@ def arguments():
     parser.add_argument("--orvanel", help="the Linux build, for the headless comparison")
     parser.add_argument("--artwork", help="folder of candle.bmp")
     parser.add_argument("--work", required=True, help="folder of the Wine prefix and the test's files")
-    return parser.parse_args()
+    options = parser.parse_args()
+    for name in ("scr", "smoke", "orvanel", "artwork", "work"):
+        if getattr(options, name):
+            setattr(options, name, os.path.abspath(getattr(options, name)))
+    return options
 
 
 def skip_unless_tools():
@@ -245,7 +249,7 @@ class Session:
         os.makedirs(self.dir)
         self.xvfb = None
         self.env = dict(os.environ)
-        self.env.update(WINEPREFIX=self.prefix, WINEDEBUG="-all", WINEARCH="win64",
+        self.env.update(WINEPREFIX=self.prefix, WINEDEBUG=os.environ.get("WINETEST_WINEDEBUG", "-all"), WINEARCH="win64",
                         WINEDLLOVERRIDES="mscoree=d;mshtml=d", LC_ALL="C.UTF-8")
         for variable in ("LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS"):
             self.env.pop(variable, None)
@@ -316,8 +320,13 @@ class Session:
 
     def start(self, program, *args):
         log("wine %s %s" % (os.path.basename(program), " ".join(args)))
-        return subprocess.Popen(["wine", program] + list(args), env=self.env, cwd=self.dir,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.runs = getattr(self, "runs", 0) + 1
+        output = open(os.path.join(self.dir, "wine%d.log" % self.runs), "wb")
+        try:
+            return subprocess.Popen(["wine", program] + list(args), env=self.env, cwd=self.dir,
+                                    stdout=output, stderr=subprocess.STDOUT)
+        finally:
+            output.close()
 
     def run(self, program, *args, timeout=60):
         log("wine %s %s" % (os.path.basename(program), " ".join(args)))

@@ -1,0 +1,209 @@
+// The change-password dialog, opened from the configuration dialog's Set Password button and
+// driven by typing and keys; the password reaches "control.ini" encoded, at once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config_scenario.h"
+
+namespace {
+
+using namespace orvanel_test;
+using win16::test::RunOrvanel;
+using win16::test::RunResult;
+using win16::test::TempDir;
+
+const char kMismatch[] = "The values for New Password and Retype New Password do not match.\n\nTry again.";
+const char kWrongOld[] =
+    "The value for Old Password is not correct.\n\nCheck your screen-saver password, and then try again.";
+const char kHelpFailed[] =
+    "Not enough memory to start Help.\n\nQuit one or more applications to increase available memory, and then try "
+    "again.";
+
+class ChangePassword : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(ControlLayout().change.empty()); }
+
+    std::string DumpStep(const std::string& name) { return "dump " + (win_ / name); }
+    Dump DumpOf(const std::string& name) {
+        std::string text = win_.Read(name);
+        EXPECT_FALSE(text.empty()) << "no dump " << name << "; the run said: " << last_.err;
+        return ParseDump(text);
+    }
+    RunResult Run(const std::vector<std::string>& steps) {
+        last_ = RunOrvanel({"/c"}, win_.Path(), steps);
+        return last_;
+    }
+    std::string StoredPassword() {
+        return IniValue(ParseIni(win_.Read("control.ini"))["ScreenSaver"], "Password");
+    }
+    // The change-password dialog itself: the "Change Password" window that holds the Old field
+    // (its message boxes have the same caption).
+    const DumpedWindow* Field(const Dump& d, int id) {
+        for (size_t i = 0; i < d.windows.size(); ++i) {
+            if (d.windows[i].depth != 0 || d.windows[i].Text() != kChangeCaption) continue;
+            const DumpedWindow* found = nullptr;
+            bool isDialog = false;
+            for (size_t j = i + 1; j < d.windows.size() && d.windows[j].depth > 0; ++j) {
+                if (d.windows[j].Id() == kOldId) isDialog = true;
+                if (d.windows[j].Id() == id) found = &d.windows[j];
+            }
+            if (isDialog) return found;
+        }
+        ADD_FAILURE() << "no control " << id << " of the change-password dialog in\n" << d.raw;
+        static DumpedWindow none;
+        return &none;
+    }
+    const DumpedWindow* Dialog(const Dump& d) {
+        for (size_t i = 0; i < d.windows.size(); ++i)
+            if (d.windows[i].depth == 0 && d.windows[i].Text() == kChangeCaption && i + 2 < d.windows.size() &&
+                d.windows[i + 2].Id() == kOldId)
+                return &d.windows[i];
+        return nullptr;
+    }
+
+    TempDir win_;
+    RunResult last_;
+};
+
+TEST_F(ChangePassword, FirstPasswordNeedsNewTypedTwice) {
+    const std::string before = "[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n";
+    win_.Write("control.ini", before);
+    RunResult r = Run({ClickConfigure(kSetPasswordId), DumpStep("open.txt"), "shot " + (win_ / "change.png"),
+                       "type abc", DumpStep("typed.txt"), "key BACK", "key BACK", "key BACK", DumpStep("emptied.txt"),
+                       "type abc", "key TAB", "type abd", "key RETURN", DumpStep("mismatch.txt"), "key RETURN",
+                       DumpStep("cleared.txt"), "type abc", "key TAB", "type ABC", "key RETURN",
+                       DumpStep("closed.txt"), ClickConfigure(kCancelId)});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+
+    Dump open = DumpOf("open.txt");
+    ASSERT_TRUE(Dialog(open)) << open.raw;
+    EXPECT_FALSE(Field(open, kOldId)->Enabled());
+    EXPECT_FALSE(Field(open, kOldLabelId)->Enabled());
+    EXPECT_TRUE(Field(open, kNewId)->Enabled());
+    EXPECT_TRUE(Field(open, kNewId)->Focused());
+    EXPECT_FALSE(Field(open, kOkId)->Enabled());
+    EXPECT_EQ(Dialog(open)->Field("defid"), "2") << "Cancel is the default while New is empty";
+
+    Dump typed = DumpOf("typed.txt");
+    EXPECT_EQ(Field(typed, kNewId)->Text(), "***") << "masked";
+    EXPECT_TRUE(Field(typed, kOkId)->Enabled());
+    EXPECT_EQ(Dialog(typed)->Field("defid"), "1");
+
+    Dump emptied = DumpOf("emptied.txt");
+    EXPECT_FALSE(Field(emptied, kOkId)->Enabled());
+    EXPECT_EQ(Dialog(emptied)->Field("defid"), "2");
+
+    std::string caption;
+    EXPECT_TRUE(WindowHoldingText(DumpOf("mismatch.txt"), kMismatch, &caption)) << DumpOf("mismatch.txt").raw;
+    EXPECT_EQ(caption, kChangeCaption);
+
+    Dump cleared = DumpOf("cleared.txt");
+    EXPECT_EQ(Field(cleared, kNewId)->Text(), "");
+    EXPECT_EQ(Field(cleared, kRetypeId)->Text(), "");
+    EXPECT_TRUE(Field(cleared, kNewId)->Focused());
+    EXPECT_FALSE(Field(cleared, kOkId)->Enabled()) << "the emptied New field disables OK again";
+    EXPECT_EQ(Dialog(cleared)->Field("defid"), "2");
+
+    Dump closed = DumpOf("closed.txt");
+    EXPECT_FALSE(Dialog(closed)) << "New and Retype differing only in case are accepted";
+    ASSERT_TRUE(closed.Control(kConfigureCaption, kOkId));
+    EXPECT_TRUE(closed.Control(kConfigureCaption, kOkId)->Focused()) << "the focus goes to OK afterwards";
+
+    // Cancel in the configuration dialog keeps the password and writes nothing else.
+    EXPECT_EQ(StoredPassword(), "kiC") << win_.Read("control.ini");
+    IniSection own = ParseIni(win_.Read("control.ini"))["ScreenSaver.ORVANEL"];
+    EXPECT_EQ(own, (IniSection{{"PWProtected", "1"}}));
+}
+
+TEST_F(ChangePassword, CancelWritesNothing) {
+    const std::string before = "[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n";
+    win_.Write("control.ini", before);
+    RunResult r = Run({ClickConfigure(kSetPasswordId), "type abc", "key TAB", "type abc",
+                       ClickChange(kCancelId), DumpStep("back.txt"), ClickConfigure(kCancelId)});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_FALSE(Dialog(DumpOf("back.txt")));
+    EXPECT_EQ(win_.Read("control.ini"), before);
+}
+
+TEST_F(ChangePassword, WrongOldPasswordClearsAllThree) {
+    win_.Write("control.ini", "[ScreenSaver]\r\nPassword=kiC\r\n[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
+    RunResult r = Run({ClickConfigure(kSetPasswordId), DumpStep("open.txt"), "type xyz", DumpStep("typed.txt"),
+                       "key TAB", "type new", "key TAB", "type new", "key RETURN", DumpStep("wrong.txt"),
+                       "key RETURN", DumpStep("cleared.txt"), ClickChange(kCancelId), ClickConfigure(kOkId)});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+
+    Dump open = DumpOf("open.txt");
+    EXPECT_TRUE(Field(open, kOldId)->Enabled());
+    EXPECT_TRUE(Field(open, kOldId)->Focused());
+    for (int id : {kNewId, kRetypeId, kNewLabelId, kRetypeLabelId})
+        EXPECT_FALSE(Field(open, id)->Enabled()) << "control " << id;
+    EXPECT_TRUE(Field(open, kOkId)->Enabled()) << "OK is never disabled when changing a password";
+    EXPECT_EQ(Dialog(open)->Field("defid"), "1");
+
+    Dump typed = DumpOf("typed.txt");
+    for (int id : {kNewId, kRetypeId, kNewLabelId, kRetypeLabelId})
+        EXPECT_TRUE(Field(typed, id)->Enabled()) << "control " << id;
+
+    std::string caption;
+    Dump wrong = DumpOf("wrong.txt");
+    EXPECT_TRUE(WindowHoldingText(wrong, kWrongOld, &caption)) << wrong.raw;
+    EXPECT_EQ(caption, kChangeCaption);
+    EXPECT_FALSE(WindowHoldingText(wrong, kMismatch)) << "the old password is checked first";
+
+    Dump cleared = DumpOf("cleared.txt");
+    for (int id : {kOldId, kNewId, kRetypeId}) EXPECT_EQ(Field(cleared, id)->Text(), "") << "control " << id;
+    EXPECT_TRUE(Field(cleared, kOldId)->Focused());
+    EXPECT_FALSE(Field(cleared, kNewId)->Enabled()) << "the emptied Old field disables New again";
+    EXPECT_EQ(StoredPassword(), "kiC");
+}
+
+TEST_F(ChangePassword, RightOldPasswordWithEmptyNewClearsThePassword) {
+    win_.Write("control.ini", "[ScreenSaver]\r\nPassword=kiC\r\n[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
+    RunResult r = Run({ClickConfigure(kSetPasswordId), "type ABC", "key RETURN", DumpStep("closed.txt"),
+                       ClickConfigure(kCancelId)});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_FALSE(Dialog(DumpOf("closed.txt"))) << DumpOf("closed.txt").raw;
+    auto section = ParseIni(win_.Read("control.ini"))["ScreenSaver"];
+    EXPECT_EQ(IniValue(section, "Password"), "") << "present with an empty value: " << win_.Read("control.ini");
+}
+
+TEST_F(ChangePassword, EmptyOldPasswordIsWrong) {
+    win_.Write("control.ini", "[ScreenSaver]\r\nPassword=kiC\r\n[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
+    RunResult r = Run({ClickConfigure(kSetPasswordId), "key RETURN", DumpStep("wrong.txt"), "key RETURN",
+                       ClickChange(kCancelId), ClickConfigure(kCancelId)});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_TRUE(WindowHoldingText(DumpOf("wrong.txt"), kWrongOld)) << DumpOf("wrong.txt").raw;
+    EXPECT_EQ(StoredPassword(), "kiC");
+}
+
+TEST_F(ChangePassword, FieldsTakeTwentyCharacters) {
+    win_.Write("control.ini", "[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
+    RunResult r = Run({ClickConfigure(kSetPasswordId), "type abcdefghijklmnopqrstuvwxy", "key TAB",
+                       "type abcdefghijklmnopqrst", DumpStep("long.txt"), "key RETURN", ClickConfigure(kCancelId)});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(Field(DumpOf("long.txt"), kNewId)->Text(), std::string(20, '*'));
+    // Both fields hold the same 20 characters, so the change succeeds with a 20-character password.
+    EXPECT_EQ(StoredPassword().size(), 20u) << win_.Read("control.ini");
+}
+
+// Help from the button, from Alt+H and from F1: Help starts or its failure is shown, and the
+// dialog stays open.
+TEST_F(ChangePassword, HelpKeepsTheDialogOpen) {
+    win_.Write("control.ini", "[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
+    for (const std::string& ask : {ClickChange(kHelpId), std::string("key ALT+H"), std::string("key F1")}) {
+        SCOPED_TRACE(ask);
+        RunResult r = Run({ClickConfigure(kSetPasswordId), ask, DumpStep("help.txt"), "key ESCAPE", "key ESCAPE",
+                           "key ESCAPE", "end"});
+        Dump help = DumpOf("help.txt");
+        const bool failed = WindowHoldingText(help, kHelpFailed) != nullptr;
+        EXPECT_TRUE(Dialog(help) || failed) << help.raw;
+        if (!failed) {
+            EXPECT_TRUE(Field(help, kNewId)->Focused() || Field(help, kHelpId)->Focused()) << help.raw;
+        }
+        (void)r;
+    }
+}
+
+}  // namespace
