@@ -152,6 +152,8 @@ using namespace win16::kernel;
 
 extern "C" {
 
+// A NULL section lists the sections, a NULL key the keys of the section (an empty list, not
+// the default, when the section is missing); each name once, in file order.
 int WINAPI GetPrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault,
                                    LPSTR lpszReturnBuffer, int cbReturnBuffer, LPCSTR lpszFilename) {
     if (!lpszReturnBuffer || cbReturnBuffer <= 0) return 0;

@@ -170,7 +170,7 @@ TEST_F(LoaderTest, TheBufferShrinksToEachPicturesExactSize) {
     ASSERT_EQ(LoadOnly("small.bmp", Bytes(HonestBmp(2, 2, 1))), 1);
     EXPECT_EQ(GlobalSize(DibBuffer), 40u + 8u + 8u);
     ASSERT_EQ(LoadOnly("mid.bmp", Bytes(HonestBmp(10, 10, 4))), 1);
-    EXPECT_EQ(GlobalSize(DibBuffer), 40u + 64u + 50u);
+    EXPECT_EQ(GlobalSize(DibBuffer), 40u + 64u + 80u);  // 8 bytes a row
 }
 
 TEST_F(LoaderTest, APictureOfMoreThan64KBIsReadWhole) {

@@ -70,7 +70,7 @@ protected:
 TEST_F(ChangePassword, FirstPasswordNeedsNewTypedTwice) {
     const std::string before = "[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n";
     win_.Write("control.ini", before);
-    RunResult r = Run({ClickConfigure(kSetPasswordId), DumpStep("open.txt"), "shot " + (win_ / "change.png"),
+    RunResult r = Run({"key ALT+S", DumpStep("open.txt"), "shot " + (win_ / "change.png"),
                        "type abc", DumpStep("typed.txt"), "key BACK", "key BACK", "key BACK", DumpStep("emptied.txt"),
                        "type abc", "key TAB", "type abd", "key RETURN", DumpStep("mismatch.txt"), "key RETURN",
                        DumpStep("cleared.txt"), "type abc", "key TAB", "type ABC", "key RETURN",
@@ -120,7 +120,7 @@ TEST_F(ChangePassword, FirstPasswordNeedsNewTypedTwice) {
 TEST_F(ChangePassword, CancelWritesNothing) {
     const std::string before = "[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n";
     win_.Write("control.ini", before);
-    RunResult r = Run({ClickConfigure(kSetPasswordId), "type abc", "key TAB", "type abc",
+    RunResult r = Run({"key ALT+S", "type abc", "key TAB", "type abc",
                        ClickChange(kCancelId), DumpStep("back.txt"), ClickConfigure(kCancelId)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_FALSE(Dialog(DumpOf("back.txt")));
@@ -129,7 +129,7 @@ TEST_F(ChangePassword, CancelWritesNothing) {
 
 TEST_F(ChangePassword, WrongOldPasswordClearsAllThree) {
     win_.Write("control.ini", "[ScreenSaver]\r\nPassword=kiC\r\n[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
-    RunResult r = Run({ClickConfigure(kSetPasswordId), DumpStep("open.txt"), "type xyz", DumpStep("typed.txt"),
+    RunResult r = Run({"key ALT+S", DumpStep("open.txt"), "type xyz", DumpStep("typed.txt"),
                        "key TAB", "type new", "key TAB", "type new", "key RETURN", DumpStep("wrong.txt"),
                        "key RETURN", DumpStep("cleared.txt"), ClickChange(kCancelId), ClickConfigure(kOkId)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
@@ -161,7 +161,7 @@ TEST_F(ChangePassword, WrongOldPasswordClearsAllThree) {
 
 TEST_F(ChangePassword, RightOldPasswordWithEmptyNewClearsThePassword) {
     win_.Write("control.ini", "[ScreenSaver]\r\nPassword=kiC\r\n[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
-    RunResult r = Run({ClickConfigure(kSetPasswordId), "type ABC", "key RETURN", DumpStep("closed.txt"),
+    RunResult r = Run({"key ALT+S", "type ABC", "key RETURN", DumpStep("closed.txt"),
                        ClickConfigure(kCancelId)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_FALSE(Dialog(DumpOf("closed.txt"))) << DumpOf("closed.txt").raw;
@@ -171,7 +171,7 @@ TEST_F(ChangePassword, RightOldPasswordWithEmptyNewClearsThePassword) {
 
 TEST_F(ChangePassword, EmptyOldPasswordIsWrong) {
     win_.Write("control.ini", "[ScreenSaver]\r\nPassword=kiC\r\n[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
-    RunResult r = Run({ClickConfigure(kSetPasswordId), "key RETURN", DumpStep("wrong.txt"), "key RETURN",
+    RunResult r = Run({"key ALT+S", "key RETURN", DumpStep("wrong.txt"), "key RETURN",
                        ClickChange(kCancelId), ClickConfigure(kCancelId)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_TRUE(WindowHoldingText(DumpOf("wrong.txt"), kWrongOld)) << DumpOf("wrong.txt").raw;
@@ -180,7 +180,7 @@ TEST_F(ChangePassword, EmptyOldPasswordIsWrong) {
 
 TEST_F(ChangePassword, FieldsTakeTwentyCharacters) {
     win_.Write("control.ini", "[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
-    RunResult r = Run({ClickConfigure(kSetPasswordId), "type abcdefghijklmnopqrstuvwxy", "key TAB",
+    RunResult r = Run({"key ALT+S", "type abcdefghijklmnopqrstuvwxy", "key TAB",
                        "type abcdefghijklmnopqrst", DumpStep("long.txt"), "key RETURN", ClickConfigure(kCancelId)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(Field(DumpOf("long.txt"), kNewId)->Text(), std::string(20, '*'));
@@ -194,7 +194,7 @@ TEST_F(ChangePassword, HelpKeepsTheDialogOpen) {
     win_.Write("control.ini", "[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
     for (const std::string& ask : {ClickChange(kHelpId), std::string("key ALT+H"), std::string("key F1")}) {
         SCOPED_TRACE(ask);
-        RunResult r = Run({ClickConfigure(kSetPasswordId), ask, DumpStep("help.txt"), "key ESCAPE", "key ESCAPE",
+        RunResult r = Run({"key ALT+S", ask, DumpStep("help.txt"), "key ESCAPE", "key ESCAPE",
                            "key ESCAPE", "end"});
         Dump help = DumpOf("help.txt");
         const bool failed = WindowHoldingText(help, kHelpFailed) != nullptr;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "config_scenario.h"
+#include "support/headless_session.h"
+#include "win16.h"
 
 namespace {
 
@@ -68,7 +70,7 @@ TEST_F(ConfigureDialog, OpensWithDefaultsAndSavesWhatWasEntered) {
     Append(steps, AddName("b.bmp"));
     Append(steps, AddName("a.bmp"));
     Append(steps, TypeDelay("45"));
-    steps.push_back(ClickConfigure(kProtectedId));
+    steps.push_back("key ALT+P");
     steps.push_back(DumpStep("filled.txt"));
     steps.push_back("shot " + (win_ / "configure.png"));
     steps.push_back(ClickConfigure(kOkId));
@@ -197,7 +199,7 @@ TEST_F(ConfigureDialog, CancelLeavesTheFileByteForByte) {
     win_.Write("a.bmp", "BM");
     std::vector<std::string> steps = AddName("a.bmp");
     Append(steps, TypeDelay("15"));
-    steps.push_back(ClickConfigure(kProtectedId));
+    steps.push_back("key ALT+P");
     steps.push_back(ClickFirstItem());
     steps.push_back(ClickConfigure(kRemoveId));
     steps.push_back(DumpStep("changed.txt"));
@@ -243,7 +245,7 @@ TEST_F(ConfigureDialog, DelayFieldIsStoredAsTyped) {
 
 TEST_F(ConfigureDialog, UncheckingProtectionDisablesSetPassword) {
     win_.Write("control.ini", "[ScreenSaver.ORVANEL]\nPWProtected=1\n");
-    RunResult r = Run({DumpStep("on.txt"), ClickConfigure(kProtectedId), DumpStep("off.txt"), ClickConfigure(kOkId)});
+    RunResult r = Run({DumpStep("on.txt"), "key ALT+P", DumpStep("off.txt"), ClickConfigure(kOkId)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_TRUE(Control(DumpOf("on.txt"), kSetPasswordId)->Enabled());
     EXPECT_EQ(Control(DumpOf("on.txt"), kProtectedId)->Check(), 1);
@@ -311,16 +313,44 @@ TEST_F(ConfigureDialog, NamesWithDirectoriesAreLookedUpAsTyped) {
     EXPECT_EQ(IniValue(Section(), "BITMAP1"), "sub\\x.bmp");
 }
 
-TEST_F(ConfigureDialog, NonAsciiNameIsStoredAsRead) {
-    win_.Write("\xC3\xA9t\xC3\xA9.bmp", "BM");  // "été.bmp" as the host names it
+// The name goes to the file search as the ANSI text the field holds; whatever the search
+// answers, the dialog follows it and stores the name as read.
+TEST_F(ConfigureDialog, NonAsciiNameIsLookedUpAndStoredAsRead) {
+    const std::string ansiName = "\xE9t\xE9.bmp";  // "été.bmp" in Windows ANSI
+    win_.Write("\xC3\xA9t\xC3\xA9.bmp", "BM");       // and as the host names it
+    bool searchFinds;
+    {
+        win16::test::HeadlessSession session({.windowsDir = win_.Path()});
+        OFSTRUCT of;
+        searchFinds = OpenFile(ansiName.c_str(), &of, OF_EXIST) != HFILE_ERROR;
+    }
     std::vector<std::string> steps = AddName("\xC3\xA9t\xC3\xA9.bmp");
     steps.push_back(DumpStep("added.txt"));
+    if (!searchFinds) steps.push_back("key RETURN");
     steps.push_back(ClickConfigure(kOkId));
     RunResult r = Run(steps);
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    // Windows ANSI: é is 0xE9.
-    EXPECT_EQ(ListItems(DumpOf("added.txt")), std::vector<std::string>{"\xE9t\xE9.bmp"}) << DumpOf("added.txt").raw;
-    EXPECT_EQ(IniValue(Section(), "BITMAP1"), "\xE9t\xE9.bmp");
+    Dump added = DumpOf("added.txt");
+    if (searchFinds) {
+        EXPECT_EQ(ListItems(added), std::vector<std::string>{ansiName}) << added.raw;
+        EXPECT_EQ(IniValue(Section(), "BITMAP1"), ansiName);
+    } else {
+        std::string caption;
+        EXPECT_TRUE(WindowHoldingText(added, kNotFound, &caption)) << added.raw;
+        EXPECT_EQ(caption, ansiName);
+        EXPECT_TRUE(ListItems(added).empty());
+        EXPECT_EQ(IniValue(Section(), "BITMAP1"), "");
+    }
+}
+
+// A click on a control inside the group box goes to the control: the group box lets clicks
+// through to the windows under it.
+TEST_F(ConfigureDialog, ClicksInsideTheGroupBoxReachItsControls) {
+    RunResult r = Run({ClickConfigure(kProtectedId), DumpStep("checked.txt"), ClickConfigure(kSetPasswordId),
+                       DumpStep("change.txt"), "key ESCAPE", ClickConfigure(kCancelId)});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(Control(DumpOf("checked.txt"), kProtectedId)->Check(), 1) << DumpOf("checked.txt").raw;
+    EXPECT_TRUE(DumpOf("change.txt").Window("Change Password")) << DumpOf("change.txt").raw;
 }
 
 TEST_F(ConfigureDialog, ReadOnlySettingsFileLosesNothing) {

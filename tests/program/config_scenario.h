@@ -93,11 +93,8 @@ inline const Layout& ControlLayout() {
         auto r = win16::test::RunOrvanel(options);
         EXPECT_EQ(r.exitCode, 1) << r.err;
         Dump configure = ParseDump(win.Read("configure.txt"));
-        // Then Set Password is clicked where the first run found it.
-        int x = 0, y = 0;
-        if (const DumpedWindow* button = configure.Control(kConfigureCaption, kSetPasswordId)) button->Centre(x, y);
-        options.script = {"click " + std::to_string(x) + " " + std::to_string(y), "dump " + (win / "change.txt"),
-                          "key ESCAPE", "key ESCAPE"};
+        // Then Set Password is pressed through its mnemonic, and the dialog it opens is dumped.
+        options.script = {"key ALT+S", "dump " + (win / "change.txt"), "key ESCAPE", "key ESCAPE"};
         r = win16::test::RunOrvanel(options);
         EXPECT_EQ(r.exitCode, 1) << r.err;
         Dump change = ParseDump(win.Read("change.txt"));

@@ -36,8 +36,11 @@ inline HWND MakePlainWindow() {
     wc.hbrBackground = (HBRUSH)GetStockObject(BLACK_BRUSH);
     wc.lpszClassName = kClass;
     RegisterClass(&wc);  // a second session registers it again: USER starts afresh
-    return CreateWindowEx(0, kClass, "", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                          GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, win16::kernel::ModuleInstance(), nullptr);
+    HWND hwnd = CreateWindowEx(0, kClass, "", WS_POPUP | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                               GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, win16::kernel::ModuleInstance(), nullptr);
+    // Painted once now, so that the renderer's UpdateWindow finds nothing left to erase.
+    if (hwnd) UpdateWindow(hwnd);
+    return hwnd;
 }
 
 inline void PaintBlack(HWND hwnd) {

@@ -330,8 +330,11 @@ class Session:
 
     def run(self, program, *args, timeout=60):
         log("wine %s %s" % (os.path.basename(program), " ".join(args)))
-        return subprocess.run(["wine", program] + list(args), env=self.env, cwd=self.dir,
-                              capture_output=True, text=True, timeout=timeout)
+        try:
+            return subprocess.run(["wine", program] + list(args), env=self.env, cwd=self.dir,
+                                  capture_output=True, text=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("wine %s %s still ran after %d s" % (os.path.basename(program), " ".join(args), timeout))
 
     def screenshot(self):
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True, timeout=30).stdout

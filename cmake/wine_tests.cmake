@@ -1,0 +1,46 @@
+# The Windows build (orvanel.scr, cross-compiled with MinGW-w64 from the same sources) and its
+# tests under Wine on a private X server (CTest label "wine"). Included by the top CMakeLists.
+# Without MinGW-w64 nothing is built; without wine or Xvfb the tests report themselves skipped.
+
+find_program(ORVANEL_MINGW_CXX x86_64-w64-mingw32-g++)
+if(NOT ORVANEL_MINGW_CXX)
+  message(STATUS "x86_64-w64-mingw32-g++ not found: orvanel.scr is not built")
+  return()
+endif()
+
+include(ExternalProject)
+set(ORVANEL_WIN32_DIR ${CMAKE_BINARY_DIR}/win32)
+ExternalProject_Add(orvanel_scr
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/win32
+  BINARY_DIR ${ORVANEL_WIN32_DIR}
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/win32/mingw-w64-x86_64.cmake
+    -DCMAKE_BUILD_TYPE=Release
+    -DORVANEL_ARTWORK_DIR=${ARTWORK_DIR}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${ORVANEL_WIN32_DIR}/orvanel.scr ${ORVANEL_WIN32_DIR}/win16_smoke.exe
+  USES_TERMINAL_BUILD ON)
+# The banner and the icon come from the host tool of this build.
+add_dependencies(orvanel_scr orvanel_res)
+
+if(ORVANEL_TESTS)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND)
+    message(STATUS "python3 not found: the Wine tests are not added")
+    return()
+  endif()
+  foreach(wine_test saver_picture saver_password configure instances layer)
+    add_test(NAME wine_${wine_test}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/wine/${wine_test}.py
+        --scr ${ORVANEL_WIN32_DIR}/orvanel.scr
+        --smoke ${ORVANEL_WIN32_DIR}/win16_smoke.exe
+        --orvanel $<TARGET_FILE:orvanel>
+        --artwork ${ARTWORK_DIR}
+        --work ${CMAKE_BINARY_DIR}/wine)
+    # One Wine prefix for all: its instance mutex and the per-user settings file are shared, so
+    # the tests take turns.
+    set_tests_properties(wine_${wine_test} PROPERTIES
+      LABELS wine SKIP_RETURN_CODE 77 RESOURCE_LOCK orvanel_wine_prefix TIMEOUT 300)
+  endforeach()
+endif()
