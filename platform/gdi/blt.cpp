@@ -97,8 +97,8 @@ BOOL WINAPI BitBlt(HDC hdcDest, int nXDest, int nYDest, int nWidth, int nHeight,
     }
     IRect d = dt.Device(nXDest, nYDest, nWidth, nHeight);
     // Source pixel of destination pixel (x, y) is (x + ox, y + oy).
-    long long ox = static_cast<long long>(nXSrc) + st.dx - d.left;
-    long long oy = static_cast<long long>(nYSrc) + st.dy - d.top;
+    long long ox = (static_cast<long long>(nXSrc) + st.dx) - (static_cast<long long>(nXDest) + dt.dx);
+    long long oy = (static_cast<long long>(nYSrc) + st.dy) - (static_cast<long long>(nYDest) + dt.dy);
     IRect fromSource{ClampCoord(-ox), ClampCoord(-oy), ClampCoord(st.surface->width - ox),
                      ClampCoord(st.surface->height - oy)};
     d = Intersect(d, fromSource);

@@ -148,10 +148,7 @@ bool ParsePackedDib(const uint8_t* data, size_t size, DibInfo& info, const uint8
     size_t offset = info.headerSize + ColorTableBytes(info, DIB_RGB_COLORS);
     if (offset > size) return false;
     size_t need = info.compression == BI_RGB ? info.stride * static_cast<size_t>(info.height) : info.sizeImage;
-    if (need > size - offset) {
-        if (info.compression != BI_RGB) return false;
-        return false;
-    }
+    if (need > size - offset) return false;
     bits = data + offset;
     return true;
 }

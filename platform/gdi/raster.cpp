@@ -42,9 +42,9 @@ void FillDevice(const Target& t, const IRect& r, uint32_t pattern, unsigned rop3
     rop3 &= 0xFF;
     switch (rop3) {
     case 0xAA: return;  // the destination as it is
-    case 0x00: pattern = 0; [[fallthrough]];
-    case 0xFF:
-        if (rop3 == 0xFF) pattern = kWhite;
+    case 0x00:  // BLACKNESS
+    case 0xFF:  // WHITENESS
+        pattern = rop3 ? kWhite : 0;
         [[fallthrough]];
     case 0xF0: ForEachSpan(t, r, touched, [&](uint32_t* a, uint32_t* b) { std::fill(a, b, pattern); }); return;
     case 0x55: pattern = kWhite; [[fallthrough]];

@@ -199,6 +199,25 @@ void Button_PaintGroupBox(ButtonState* bs, HDC hdc, const RECT& rc) {
     TEXTMETRIC tm{};
     GetTextMetrics(hdc, &tm);
     std::string text = WindowText(bs->hwnd);
+    // The dialog's background does not reach under the box (children are clipped out of it), so
+    // the box paints it, except where the controls of the group lie.
+    SaveDC(hdc);
+    HWND parent = GetParent(bs->hwnd);
+    RECT mine;
+    GetWindowRect(bs->hwnd, &mine);
+    for (HWND sib = GetWindow(parent, GW_CHILD); sib; sib = GetWindow(sib, GW_HWNDNEXT)) {
+        if (sib == bs->hwnd || !IsWindowVisible(sib)) continue;
+        RECT r, overlap;
+        GetWindowRect(sib, &r);
+        if (!IntersectRect(&overlap, &r, &mine)) continue;
+        ExcludeClipRect(hdc, overlap.left - mine.left, overlap.top - mine.top, overlap.right - mine.left,
+                        overlap.bottom - mine.top);
+    }
+    {
+        SysBrush bg(COLOR_WINDOW);
+        FillRect(hdc, &rc, bg);
+    }
+    RestoreDC(hdc, -1);
     RECT frame = rc;
     frame.top = static_cast<int16_t>(rc.top + tm.tmHeight / 2);
     SysBrush brush(COLOR_WINDOWFRAME);

@@ -293,7 +293,8 @@ HWND CreateFromTemplate(HINSTANCE hinst, const DialogTemplate& t, HWND owner, DL
             return nullptr;
         }
         AddDialogControl(*dlg, control);
-        if (!dlg->hasDefId && item.className == "Button" && (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+        if (!dlg->hasDefId && kernel::AnsiCompareNoCase(item.className.c_str(), "Button") == 0 &&
+            (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
             dlg->defId = item.id;
             dlg->hasDefId = true;
         }

@@ -63,6 +63,22 @@ TEST(ExecutableStart, AScriptLineThatDoesNotParseExitsWith2AndNamesTheLine) {
     EXPECT_EQ(r.err.rfind("script line 3: unknown step 'press'", 0), 0u) << r.err;
 }
 
+// How a scripted run of the executable ends, seen from outside: the whole message on stderr and
+// the exit code, with the platform still up when the script runs out.
+TEST(ExecutableStart, AScriptUsedUpWhileTheProgramWaitsExitsWith124) {
+    test::TempDir win;
+    RunResult r = RunOrvanel({"/c"}, win.Path(), {"wait 100", "# the dialog is still open"});
+    EXPECT_EQ(r.exitCode, 124);
+    EXPECT_EQ(r.err, "orvanel: script used up while the program waits (after line 1)\n");
+}
+
+TEST(ExecutableStart, AProgramThatEndsFirstReportsTheStepsNotRun) {
+    test::TempDir win;
+    RunResult r = RunOrvanel({"/c"}, win.Path(), {"wait 100", "key ESCAPE", "wait 5", "key RETURN", "end"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "orvanel: program ended with 1; 2 script steps not run\n");
+}
+
 TEST(ExecutableStart, WithoutADisplayItSaysHowToRunHeadless) {
     test::TempDir win;
     RunOptions options;

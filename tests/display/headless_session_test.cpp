@@ -108,9 +108,13 @@ TEST(HeadlessSessionRun, WaitDeliversEveryTimerThatFallsDueInOrder) {
     EXPECT_EQ(GetCurrentTime() - start, 3500u);
     EXPECT_EQ(session.ScriptStop(), 124);
     EXPECT_EQ(session.ScriptStopMessage(), "orvanel: script used up while the program waits (after line 1)");
+    EXPECT_EQ(session.Counts().timers, 2);
     KillTimer(hwnd, 1);
     KillTimer(hwnd, 2);
     DestroyWindow(hwnd);
+    test::Accounting after = session.Counts();
+    EXPECT_EQ(after.timers, 0);
+    EXPECT_EQ(after.windows.live, 0);
 }
 
 struct KeyMessage {

@@ -17,9 +17,6 @@ using win16::test::TempDir;
 const char kMismatch[] = "The values for New Password and Retype New Password do not match.\n\nTry again.";
 const char kWrongOld[] =
     "The value for Old Password is not correct.\n\nCheck your screen-saver password, and then try again.";
-const char kHelpFailed[] =
-    "Not enough memory to start Help.\n\nQuit one or more applications to increase available memory, and then try "
-    "again.";
 
 class ChangePassword : public ::testing::Test {
 protected:
@@ -186,24 +183,6 @@ TEST_F(ChangePassword, FieldsTakeTwentyCharacters) {
     EXPECT_EQ(Field(DumpOf("long.txt"), kNewId)->Text(), std::string(20, '*'));
     // Both fields hold the same 20 characters, so the change succeeds with a 20-character password.
     EXPECT_EQ(StoredPassword().size(), 20u) << win_.Read("control.ini");
-}
-
-// Help from the button, from Alt+H and from F1: Help starts or its failure is shown, and the
-// dialog stays open.
-TEST_F(ChangePassword, HelpKeepsTheDialogOpen) {
-    win_.Write("control.ini", "[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
-    for (const std::string& ask : {ClickChange(kHelpId), std::string("key ALT+H"), std::string("key F1")}) {
-        SCOPED_TRACE(ask);
-        RunResult r = Run({"key ALT+S", ask, DumpStep("help.txt"), "key ESCAPE", "key ESCAPE",
-                           "key ESCAPE", "end"});
-        Dump help = DumpOf("help.txt");
-        const bool failed = WindowHoldingText(help, kHelpFailed) != nullptr;
-        EXPECT_TRUE(Dialog(help) || failed) << help.raw;
-        if (!failed) {
-            EXPECT_TRUE(Field(help, kNewId)->Focused() || Field(help, kHelpId)->Focused()) << help.raw;
-        }
-        (void)r;
-    }
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "dump_reader.h"
 #include "kernel/kernel_internal.h"
+#include "support/temp_dir.h"
+#include "user/user_internal.h"
 #include "startup/startup.h"
 #include "support/headless_session.h"
 
@@ -139,6 +142,57 @@ TEST_F(HelpHook, NegativeCodesGoDownTheChainAsSixteenBitValues) {
         EXPECT_EQ(g_chainCalls.size(), 1u) << "code " << code;
         EXPECT_TRUE(TakeHelpMessages().empty()) << "code " << code;
     }
+}
+
+
+// The whole path through the real dialogs: F1 anywhere in them, and the Help button, reach
+// WinHelp through the hook, and help started from a dialog is closed with it.
+TEST(HelpInDialogs, F1AndTheHelpButtonOpenHelp) {
+    win16::test::TempDir win;
+    win.Write("control.ini", "[ScreenSaver.ORVANEL]\nPWProtected=1\n");
+    HeadlessSession session({.script = {"key ALT+S", "type ab", "key F1", "dump " + (win / "help.txt"),
+                                        "key RETURN", "dump " + (win / "after.txt"), "key ALT+H", "key RETURN",
+                                        "key ESCAPE", "key F1", "key RETURN", "key ESCAPE"},
+                             .windowsDir = win.Path()});
+    win16::user::ClearWinHelpCalls();
+    char commandLine[] = "/c";
+    EXPECT_EQ(WinMain(win16::kernel::ModuleInstance(), NULL, commandLine, SW_SHOWNORMAL), 1);
+    EXPECT_FALSE(session.ScriptStop()) << session.ScriptStopMessage();
+
+    struct Expected {
+        const char* file;
+        UINT command;
+        DWORD data;
+    } expected[] = {
+        {"control.hlp", HELP_CONTEXT, 9000},  // F1 in the New field of the change-password dialog
+        {"control.hlp", HELP_CONTEXT, 9000},  // its Help button, through Alt+H
+        {"control.hlp", HELP_QUIT, 0},        // Cancel closes the help it started
+        {"control.hlp", HELP_INDEX, 0},       // F1 in the configuration dialog
+        {"control.hlp", HELP_QUIT, 0},        // and its Cancel
+    };
+    const auto& calls = win16::user::WinHelpCalls();
+    ASSERT_EQ(calls.size(), std::size(expected));
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].file, expected[i].file) << "call " << i;
+        EXPECT_EQ(calls[i].command, expected[i].command) << "call " << i;
+        EXPECT_EQ(calls[i].data, expected[i].data) << "call " << i;
+    }
+
+    // The F1 key-down never reached the New field: its text is what was typed, and the help
+    // box was owned by the change-password dialog.
+    orvanel_test::Dump after = orvanel_test::ParseDump(win.Read("after.txt"));
+    const orvanel_test::DumpedWindow* newField = nullptr;
+    for (const auto& w : after.windows)
+        if (w.depth > 0 && w.Id() == 105 && w.Field("class") == "Edit") newField = &w;
+    ASSERT_TRUE(newField) << after.raw;
+    EXPECT_EQ(newField->Text(), "**");
+    EXPECT_TRUE(newField->Focused());
+    orvanel_test::Dump help = orvanel_test::ParseDump(win.Read("help.txt"));
+    ASSERT_FALSE(help.windows.empty());
+    EXPECT_EQ(help.windows[0].Text(), "Windows Help") << help.raw;
+    auto dialog = help.TopLevel("Change Password");
+    ASSERT_TRUE(dialog) << help.raw;
+    EXPECT_EQ(help.windows[0].Field("owner"), help.windows[*dialog].Field("hwnd"));
 }
 
 }  // namespace

@@ -73,6 +73,11 @@ Accounting HeadlessSession::Counts() const {
     a.globalBlocks = kernel::GlobalBlockCounts();
     a.localBlocks = kernel::LocalBlockCounts();
     a.windows = user::WindowCounts();
+    a.files = kernel::FileHandleCounts();
+    a.procInstances = kernel::ProcInstanceCounts();
+    a.resources = kernel::LoadedResourceCounts();
+    a.globalUnlockErrors = kernel::GlobalUnlockErrors();
+    a.localUnlockErrors = kernel::LocalUnlockErrors();
     a.timers = user::LiveTimers();
     a.hooks = user::LiveHooks();
     return a;

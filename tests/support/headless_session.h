@@ -45,6 +45,11 @@ struct Accounting {
     HandleCounts globalBlocks;
     HandleCounts localBlocks;
     HandleCounts windows;
+    HandleCounts files;          // _lopen/OpenFile/_lcreat against _lclose
+    HandleCounts procInstances;  // MakeProcInstance against FreeProcInstance
+    HandleCounts resources;      // LoadResource against FreeResource
+    long globalUnlockErrors = 0;
+    long localUnlockErrors = 0;
     long timers = 0;
     long hooks = 0;
 };

@@ -19,7 +19,7 @@ namespace {
 struct Snapshot {
     int focus = 0;
     bool okLook = false;
-    bool addLook = false;
+    int lookId = 0;  // the push button showing the default look
     std::string name;
     UINT protectedCheck = 0;
     std::vector<int> commands;  // ids of WM_COMMAND in order (not counting edit notifications)
@@ -37,7 +37,8 @@ BOOL CALLBACK ConfigureProbe(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (wParam == IDOK || wParam == IDCANCEL) {
         snap.focus = FocusId(dlg);
         snap.okLook = HasDefaultLook(dlg, IDOK);
-        snap.addLook = HasDefaultLook(dlg, 1001);
+        for (int id : {1001, 1002, 109, IDOK, IDCANCEL, 1008})
+            if (HasDefaultLook(dlg, id)) snap.lookId = snap.lookId ? -1 : id;
         snap.name = ItemText(dlg, 1003);
         EndDialog(dlg, static_cast<int>(wParam));
     }
@@ -48,7 +49,7 @@ struct KeyCase {
     const char* what;
     std::vector<std::string> keys;
     int focus;
-    bool addLook;  // the Add Bitmap button shows the default look
+    int lookId;  // the one push button with the default look
 };
 
 class ConfigureKeys : public testing::TestWithParam<KeyCase> {};
@@ -62,19 +63,19 @@ TEST_P(ConfigureKeys, MoveTheFocusAsWindowsDoes) {
     int r = DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(2003), nullptr, ConfigureProbe);
     ASSERT_EQ(r, IDCANCEL) << c.what;
     EXPECT_EQ(snap.focus, c.focus) << c.what;
-    EXPECT_EQ(snap.addLook, c.addLook) << c.what;
-    EXPECT_EQ(snap.okLook, !c.addLook) << c.what << ": one default look at a time";
+    EXPECT_EQ(snap.lookId, c.lookId) << c.what << " (-1: more than one button looks default)";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Dialog2003, ConfigureKeys,
-    testing::Values(KeyCase{"initial focus", {}, 1003, false}, KeyCase{"tab to a push button", {"key TAB"}, 1001, true},
-                    KeyCase{"tab skips the labels", {"key TAB", "key TAB", "key TAB"}, 1000, false},
-                    KeyCase{"shift+tab wraps", {"key SHIFT+TAB"}, 1008, true},
-                    KeyCase{"tab all the way round", std::vector<std::string>(11, "key TAB"), 1003, false},
-                    KeyCase{"label mnemonic goes to the list", {"key ALT+C"}, 1000, false},
-                    KeyCase{"label mnemonic goes to the edit", {"key TAB", "key ALT+B"}, 1003, false},
-                    KeyCase{"check box mnemonic takes the focus", {"key ALT+P"}, 108, false}));
+    testing::Values(KeyCase{"initial focus", {}, 1003, IDOK}, KeyCase{"tab to a push button", {"key TAB"}, 1001, 1001},
+                    KeyCase{"tab skips the labels", {"key TAB", "key TAB", "key TAB"}, 1000, IDOK},
+                    KeyCase{"shift+tab wraps", {"key SHIFT+TAB"}, 1008, 1008},
+                    KeyCase{"ten tab stops all the way round", std::vector<std::string>(10, "key TAB"), 1003, IDOK},
+                    KeyCase{"label mnemonic goes to the list", {"key ALT+C"}, 1000, IDOK},
+                    KeyCase{"label mnemonic from a button goes to the edit", {"key TAB", "key ALT+B"}, 1003, IDOK},
+                    KeyCase{"check box mnemonic takes the focus", {"key ALT+P"}, 108, IDOK},
+                    KeyCase{"push button mnemonic leaves the focus", {"key ALT+E"}, 1003, IDOK}));
 
 TEST(DialogKeyboard, EnterPressesTheDefaultButtonFromTheEdit) {
     HeadlessSession session({.script = {"type abc", "key RETURN"}});
@@ -185,7 +186,10 @@ TEST(ChangePasswordRules, FirstPasswordModeFollowsTheNewField) {
     changeMode = false;
     DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(2000), nullptr, PasswordProbe);
     // WM_INITDIALOG's SetFocus(105): the edit says so.
-    EXPECT_EQ(notes, (std::vector<Note>{{105, EN_SETFOCUS}}));
+    EXPECT_EQ(notes, (std::vector<Note>{
+                         {105, EN_SETFOCUS},   // SetFocus(105) in WM_INITDIALOG
+                         {105, EN_KILLFOCUS},  // Esc: the dialog's end takes the focus away
+                     }));
     EXPECT_EQ(pw.focus, 105);
     EXPECT_FALSE(pw.okEnabled);
     EXPECT_TRUE(pw.cancelLook);
@@ -204,6 +208,7 @@ TEST(ChangePasswordRules, TypingEnablesOkAndClearingDisablesItAgain) {
         {-1, 0},                               // Enter: OK is the default now, and enabled
         {105, EN_UPDATE}, {105, EN_CHANGE},    // SetDlgItemText(105, "")
         {106, EN_UPDATE}, {106, EN_CHANGE},    // SetDlgItemText(106, "")
+        {105, EN_KILLFOCUS},                   // Esc: the dialog's end takes the focus away
     };
     EXPECT_EQ(notes, expected);
     // After the clearing the rule of 105 ran again: Cancel is the default, OK is disabled.
@@ -230,7 +235,7 @@ TEST(ChangePasswordRules, DisabledFieldsTakeNoFocusInChangeMode) {
     DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(2000), nullptr, PasswordProbe);
     EXPECT_EQ(pw.focus, IDOK);
     EXPECT_FALSE(pw.newEnabled);
-    EXPECT_TRUE(pw.okLook) << "the focused push button shows the default look";
+    EXPECT_TRUE(pw.okLook);
 }
 
 TEST(ChangePasswordRules, TypingTheOldPasswordEnablesTheOthers) {

@@ -1,0 +1,93 @@
+// A settings write that is cut short by the process being killed never leaves a broken
+// "control.ini": a child rewrites one key over and over with values of very different lengths,
+// and the parent kills it with SIGKILL at many random moments. After every kill the file is
+// exactly the old text or the new text, byte for byte, and a stale temporary file never stands
+// in for it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "kernel/kernel_internal.h"
+#include "kernel/temp_dir.h"
+#include "win16.h"
+
+namespace {
+
+// The value of key "Big" in each of the two versions: long enough that writing the file takes
+// several write calls' worth of time, and different in length so that a torn write shows.
+std::string Value(int version) { return std::string(version == 0 ? 150000 : 90001, version == 0 ? 'a' : 'b'); }
+
+// Other sections and keys around the one that changes; they must survive every kill.
+std::string FileText(int version) {
+    return "[Desktop]\r\nPattern=(None)\r\n\r\n[ScreenSaver.ORVANEL]\r\nSpeed=17\r\nBig=" + Value(version) +
+           "\r\nBITMAP1=forest.bmp\r\n\r\n[ScreenSaver]\r\nPassword=XYZ\r\n";
+}
+
+void Sleep(long microseconds) {
+    timespec ts{microseconds / 1000000, (microseconds % 1000000) * 1000};
+    while (nanosleep(&ts, &ts) != 0) {
+    }
+}
+
+// The child: the two versions in turn, for ever, through the platform's write.
+[[noreturn]] void WriteForever(const std::string& ini) {
+    for (int version = 1;; version ^= 1)
+        WritePrivateProfileString("ScreenSaver.ORVANEL", "Big", Value(version).c_str(), ini.c_str());
+}
+
+TEST(ProfileKillTest, KilledWriterLeavesOldOrNewFileWhole) {
+    TempDir dir;
+    const std::string ini = dir / "control.ini";
+    WriteBytes(ini, FileText(0));
+    const std::string versions[2] = {FileText(0), FileText(1)};
+
+    // How long one write takes on this machine, so that the kills spread over whole writes.
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Big", Value((i + 1) & 1).c_str(), ini.c_str()));
+    long perWrite = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+                        .count() / 4;
+    ASSERT_EQ(ReadBytes(ini), versions[0]);
+
+    std::mt19937 random(20240601);
+    std::uniform_int_distribution<long> delay(0, 3 * perWrite + 200);
+    int seen[2] = {0, 0};
+    const int kKills = 200;
+    for (int kill_ = 0; kill_ < kKills; ++kill_) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) WriteForever(ini);
+        Sleep(delay(random));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended on its own";
+
+        std::string now = ReadBytes(ini);
+        int which = now == versions[0] ? 0 : now == versions[1] ? 1 : -1;
+        ASSERT_NE(which, -1) << "kill " << kill_ << " after " << perWrite << " us a write: control.ini is "
+                             << now.size() << " bytes, neither version";
+        ++seen[which];
+        // The reader's view agrees: the surrounding keys are all there.
+        char buf[32];
+        GetPrivateProfileString("ScreenSaver", "Password", "", buf, sizeof buf, ini.c_str());
+        ASSERT_STREQ(buf, "XYZ");
+        // A killed writer may leave its temporary file beside the settings file; clearing it
+        // keeps every round's directory the same.
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename() != "control.ini") std::filesystem::remove(e.path());
+    }
+    // Kills landed both before and after a finished write; otherwise the loop proved nothing.
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+}
+
+}  // namespace
