@@ -29,6 +29,8 @@ bool IsDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string HostName(const std::string& ansiName) { return Utf8FromAnsi(ansiName); }
+
 bool SameNameNoCase(const char* a, const std::string& b) {
     size_t i = 0;
     for (; a[i] && i < b.size(); ++i) {
@@ -40,14 +42,16 @@ bool SameNameNoCase(const char* a, const std::string& b) {
 // The entry of directory dir named name: the exact one when it exists, else the first
 // entry (in name order, so the choice does not depend on the file system) that matches it
 // without regard to case. Empty when there is none.
+// Names are Windows ANSI here and UTF-8 on the host: an entry matches in either spelling.
 std::string FindEntry(const std::string& dir, const std::string& name) {
-    std::string exact = dir == "/" ? "/" + name : dir + "/" + name;
+    std::string exact = dir == "/" ? "/" + HostName(name) : dir + "/" + HostName(name);
     if (Exists(exact)) return exact;
     DIR* d = opendir(dir.c_str());
     if (!d) return {};
     std::string best;
     while (dirent* e = readdir(d)) {
-        if (SameNameNoCase(e->d_name, name) && (best.empty() || std::string(e->d_name) < best)) best = e->d_name;
+        bool match = SameNameNoCase(e->d_name, name) || SameNameNoCase(AnsiFromUtf8(e->d_name).c_str(), name);
+        if (match && (best.empty() || std::string(e->d_name) < best)) best = e->d_name;
     }
     closedir(d);
     if (best.empty()) return {};
@@ -92,7 +96,7 @@ std::string Resolve(const std::string& dosName, const std::string& directory, bo
         std::string next = FindEntry(path, parts[i]);
         if (next.empty()) {
             if (!(last && forCreate)) return {};
-            next = path == "/" ? "/" + parts[i] : path + "/" + parts[i];
+            next = path == "/" ? "/" + HostName(parts[i]) : path + "/" + HostName(parts[i]);
         }
         path = next;
     }

@@ -47,9 +47,16 @@ protected:
         ClosingInProgress = 0;
     }
 
+    // Handles what is queued (the first paint, say), counting but not carrying out WM_CLOSE.
     void DrainQueue() {
         MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) closesSeen_ += msg.message == WM_CLOSE;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_CLOSE) {
+                ++closesSeen_;
+                continue;
+            }
+            DispatchMessage(&msg);
+        }
     }
     // WM_CLOSE messages posted since the last call.
     int ClosesPosted() {
@@ -204,13 +211,8 @@ TEST_F(SaverCloseTest, TheCursorIsHiddenOverTheWindow) {
 TEST_F(SaverCloseTest, DestructionPostsQuitWithZero) {
     DestroyWindow(window_);
     MSG msg;
-    bool quit = false;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-        if (msg.message == WM_QUIT) {
-            quit = true;
-            EXPECT_EQ(msg.wParam, 0);
-        }
-    EXPECT_TRUE(quit);
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 0);
 }
 
 // ---- A refused close (the prompt cancelled with Esc) -------------------------------------
