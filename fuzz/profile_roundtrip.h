@@ -3,8 +3,8 @@
 // Shared by the fuzz target and the test that replays its corpus and regressions.
 //
 // Input: byte 0 picks the section (one the file lists, or a new one), byte 1 the key (likewise),
-// byte 2 the value's kind and bytes 3.. (up to the first NUL or 8 bytes) its text; the rest of
-// the input, from byte 4 on, is the file.
+// byte 2 the value (odd: empty; even: byte 3 and the number in byte 2); the rest of the input,
+// from byte 4 on, is the file.
 #pragma once
 
 #include <cstdint>
@@ -92,9 +92,8 @@ inline std::string Run(const std::string& dir, const uint8_t* data, size_t size)
     else
         key = "K" + std::to_string(data[1]);
 
-    char text[9] = {};
-    std::memcpy(text, data + 3, 1);
-    std::string value = (data[2] & 1) ? "" : std::string(text) + std::to_string(data[2]);
+    char first[2] = {static_cast<char>(data[3]), '\0'};
+    std::string value = (data[2] & 1) ? "" : std::string(first) + std::to_string(data[2]);
     BOOL written = WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), kFile);
 
     Snapshot after = Read(room);
@@ -116,6 +115,11 @@ inline std::string Run(const std::string& dir, const uint8_t* data, size_t size)
         if (buf.data() != want) return "written key reads back as '" + std::string(buf.data()) + "'";
     } else if (before.values != after.values) {
         return "a refused write changed the file";
+    }
+    for (const std::string& old : before.sections) {
+        bool found = false;
+        for (const std::string& now : after.sections) found = found || Upper(now) == Upper(old);
+        if (!found) return "section [" + old + "] lost by the write";
     }
     return "";
 }

@@ -58,10 +58,14 @@ void MouseMessage(UINT msg, uint32_t time) {
     int hit = HTCLIENT;
     if (!s.capture) {
         hit = static_cast<int16_t>(SendMessage(target, WM_NCHITTEST, 0, screenPt));
+        std::vector<HWND> transparent;  // what lies beneath a transparent window gets the input
         while (hit == HTTRANSPARENT) {
             Window* w = Peek(target);
             if (!w || !(w->style & WS_CHILD)) break;
-            target = w->parent;
+            transparent.push_back(target);
+            HWND beneath = HitWindow(s.cursor, transparent);
+            if (!beneath || beneath == target) break;
+            target = beneath;
             hit = static_cast<int16_t>(SendMessage(target, WM_NCHITTEST, 0, screenPt));
         }
     }

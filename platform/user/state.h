@@ -133,6 +133,7 @@ void BringToTop(HWND hwnd);           // and its owned windows, within its band
 void ShowInternal(HWND hwnd, bool show, bool activate);
 void NoteWindowsChanged();            // a WM_MOUSEMOVE when the window under the cursor changed
 HWND HitWindow(POINT screen);         // topmost visible window at a point, deepest child
+HWND HitWindow(POINT screen, const std::vector<HWND>& skip);  // the same, looking beneath `skip`
 void RecalcClient(HWND hwnd);         // WM_NCCALCSIZE
 
 // ---- Activation and focus (activation.cpp, focus.cpp) ----

@@ -14,14 +14,17 @@ namespace {
 
 bool PtIn(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-HWND Descend(HWND hwnd, POINT pt) {
+// `skip` holds windows that answered HTTRANSPARENT: the point then belongs to what lies beneath
+// them (a group box lets clicks through to the check box inside it).
+HWND Descend(HWND hwnd, POINT pt, const std::vector<HWND>& skip) {
     Window* w = Peek(hwnd);
     if (!w || !PtIn(ClientRectScreen(*w), pt)) return hwnd;
     for (HWND c : w->children) {
         Window* cw = Peek(c);
         if (!cw || !(cw->style & WS_VISIBLE) || !PtIn(WindowRectScreen(*cw), pt)) continue;
+        if (std::find(skip.begin(), skip.end(), c) != skip.end()) continue;
         if (cw->style & WS_DISABLED) return hwnd;  // a disabled child's input goes to its parent
-        return Descend(c, pt);
+        return Descend(c, pt, skip);
     }
     return hwnd;
 }
@@ -77,13 +80,15 @@ void PlaceBelow(HWND hwnd, HWND after) {
 
 }  // namespace
 
-HWND HitWindow(POINT pt) {
+HWND HitWindow(POINT pt, const std::vector<HWND>& skip) {
     for (HWND t : TopLevelWindows()) {
         Window* w = Peek(t);
-        if (w && (w->style & WS_VISIBLE) && PtIn(WindowRectScreen(*w), pt)) return Descend(t, pt);
+        if (w && (w->style & WS_VISIBLE) && PtIn(WindowRectScreen(*w), pt)) return Descend(t, pt, skip);
     }
     return HWND{};
 }
+
+HWND HitWindow(POINT pt) { return HitWindow(pt, {}); }
 
 void NoteWindowsChanged() {
     State& s = S();
