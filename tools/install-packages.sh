@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config                       # the build
   googletest libgtest-dev libgmock-dev            # the tests
-  libfreetype-dev fonts-dejavu-core libpng-dev    # text and screenshots
+  libfreetype-dev fonts-liberation2 libpng-dev    # text and screenshots
   binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64  # windres for the resources; the Windows build
   libsdl2-dev                                     # the real display
   imagemagick                                     # test pictures written by a real encoder

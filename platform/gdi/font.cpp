@@ -1,4 +1,4 @@
-// Fonts: every face name maps to the built-in DejaVu Sans (bold from weight 700), rendered in
+// Fonts: every face name maps to the built-in Liberation Sans (bold from weight 700), rendered in
 // one bit a pixel with hinting, so text has only the text colour and the background.
 #include "font.h"
 
@@ -15,10 +15,10 @@ namespace win16::gdi {
 
 namespace {
 
-// DejaVu Sans is wider than the Windows sans serif faces; glyphs are drawn at this fraction of
-// the nominal size so that text set in dialog units fits as it did there (an 8-point dialog
-// font averages 6 pixels a character, the bold system font 8).
-constexpr double kRegularGlyphScale = 0.85;
+// Liberation Sans runs a little wider than the Windows 3.1 sans serif at the same size; glyphs
+// are drawn at this fraction of the nominal size so that text set in dialog units fits as it
+// did there (an 8-point dialog font averages 6 pixels a character, the bold system font 8).
+constexpr double kRegularGlyphScale = 0.91;
 constexpr double kBoldGlyphScale = 0.8;
 
 struct FreeTypeLibrary {
@@ -55,8 +55,10 @@ void ComputeMetrics(FontFace& f, const LOGFONT& lf, bool bold) {
     m.internalLeading = std::max(0, m.height - em);
     m.externalLeading = 0;
     m.weight = bold ? FW_BOLD : FW_NORMAL;
-    int ppem = std::max(1, static_cast<int>(std::lround(em * (bold ? kBoldGlyphScale : kRegularGlyphScale))));
-    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(ppem));
+    // A fractional size (26.6 fixed point at 72 dpi, so points are pixels): the hinter still snaps
+    // every glyph to whole pixels, and the widths can be tuned finer than a whole pixel of size.
+    double size = std::max(1.0, em * (bold ? kBoldGlyphScale : kRegularGlyphScale));
+    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72, 72);
     long sum = 0;
     for (char c = 'a'; c <= 'z'; ++c) sum += f.GlyphFor(static_cast<unsigned char>(c)).advance;
     for (char c = 'A'; c <= 'Z'; ++c) sum += f.GlyphFor(static_cast<unsigned char>(c)).advance;

@@ -188,9 +188,11 @@ def read_xwd(data):
     (header_size, _version, pixmap_format, depth, width, height, _xoffset, byte_order, _unit, _bit_order,
      _pad, bits_per_pixel, bytes_per_line, _visual, red_mask, green_mask, blue_mask, _bits_rgb, _map_entries,
      ncolors) = header[:20]
-    check(pixmap_format == 2 and bits_per_pixel == 32 and depth == 24, "unexpected xwd format")
+    check(pixmap_format == 2 and bits_per_pixel in (24, 32) and depth == 24,
+          "unexpected xwd format: %d bits a pixel, depth %d, format %d" % (bits_per_pixel, depth, pixmap_format))
     pos = header_size + 12 * ncolors
-    order = "<" if byte_order == 0 else ">"
+    step = bits_per_pixel // 8
+    little = byte_order == 0
 
     def shift(mask):
         s = 0
@@ -203,9 +205,11 @@ def read_xwd(data):
     image = Image(width, height)
     out = image.data
     for y in range(height):
-        row = struct.unpack_from(order + "%dI" % width, data, pos + y * bytes_per_line)
+        row = data[pos + y * bytes_per_line:pos + y * bytes_per_line + width * step]
         base = y * width * 3
-        for x, v in enumerate(row):
+        for x in range(width):
+            chunk = row[x * step:x * step + step]
+            v = int.from_bytes(chunk, "little" if little else "big")
             i = base + 3 * x
             out[i] = (v >> rs) & 255
             out[i + 1] = (v >> gs) & 255
@@ -337,8 +341,10 @@ class Session:
             raise Failure("wine %s %s still ran after %d s" % (os.path.basename(program), " ".join(args), timeout))
 
     def screenshot(self):
-        data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True, timeout=30).stdout
-        return read_xwd(data)
+        result = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True, timeout=30)
+        check(result.returncode == 0 and len(result.stdout) > 100,
+              "xwd took no screenshot: %s" % result.stderr.decode(errors="replace").strip())
+        return read_xwd(result.stdout)
 
     def wait_for_screen(self, expected, timeout, save_as):
         """Polls the screen until it is `expected`; the last shot is kept as a PPM either way."""

@@ -1,0 +1,442 @@
+// The slideshow's costs beside what they are measured against, all in one run, so that the
+// ratios hold on a shared and noisy machine:
+//
+//   load     the tick up to the picture in the off-screen bitmap: the program's release step and
+//            LoadNextBitmap, then the conversion step of ShowBitmap done here with the same
+//            platform calls (CreateDibPalette, SelectPalette/RealizePalette, CreateIndexTable,
+//            CreateCompatibleDC/Bitmap, SetDIBits); the off-screen objects are released after
+//            the clock stops, as ShowBitmap releases them after its reveal.
+//   SDL      SDL_LoadBMP and SDL_ConvertSurfaceFormat to XRGB8888 of the same file.
+//   floor    reading the file in 32 KB pieces into a buffer, and one write of the 32-bit output
+//            (both buffers made once, so no first-touch faults).
+//   reveal   each of the five transitions (the program's own reveal procedures) of a picture
+//            already converted, unpaced, beside the same strips copied by plain loops between
+//            two pixel arrays (columns pixel by pixel, rows by memcpy).
+//   process  the time from exec to the banner on the headless screen (a script whose first step
+//            runs once the program is idle), and the CPU time the saver uses while it waits
+//            30 s for its next tick on the real clock.
+//
+//   orvanel_bench PICTURE_DIR ORVANEL_BINARY [--quick]
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bitmap/bitmap.h"
+#include "display/headless_display.h"
+#include "display/platform_session.h"
+#include "kernel/kernel_internal.h"
+#include "saver/saver.h"
+#include "settings/settings.h"
+#include "startup/startup.h"
+#include "win16.h"
+
+extern "C" const unsigned char orvanel_module_res[], orvanel_module_res_end[];
+extern char** environ;
+
+namespace {
+
+constexpr int kScreenW = 1920, kScreenH = 1080;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Runs the contenders in turn, round after round, and keeps each one's median.
+std::vector<double> Interleaved(int rounds, const std::vector<std::function<double()>>& contenders) {
+    std::vector<std::vector<double>> times(contenders.size());
+    for (size_t i = 0; i < contenders.size(); ++i) contenders[i]();  // warm-up
+    for (int r = 0; r < rounds; ++r)
+        for (size_t i = 0; i < contenders.size(); ++i) times[i].push_back(contenders[i]());
+    std::vector<double> medians;
+    for (auto& t : times) medians.push_back(Median(t));
+    return medians;
+}
+
+struct Header {
+    int width = 0, height = 0, bits = 0;
+};
+
+Header ReadHeader(const std::string& path) {
+    Header h;
+    std::ifstream in(path, std::ios::binary);
+    unsigned char b[54] = {};
+    in.read(reinterpret_cast<char*>(b), sizeof b);
+    auto le32 = [&](int at) { return static_cast<int>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24); };
+    h.width = le32(18);
+    h.height = le32(22);
+    h.bits = b[28] | b[29] << 8;
+    return h;
+}
+
+// ---- The program's side -------------------------------------------------------------------------
+
+// The platform on a headless 1920 x 1080 screen with the real saver window, whose timer never
+// fires because nothing here reads messages.
+struct World {
+    std::string windowsDir;
+    std::unique_ptr<win16::display::PlatformSession> session;
+    HWND window = nullptr;
+
+    explicit World(const std::string& pictures) : windowsDir(pictures) {
+        win16::kernel::PlatformSettings settings = win16::kernel::Settings();
+        settings.windowsDir = pictures;
+        settings.systemDir = pictures + "/system";
+        settings.screenWidth = kScreenW;
+        settings.screenHeight = kScreenH;
+        settings.display = "headless";
+        win16::kernel::SetSettings(settings);
+        win16::display::ModuleImage module;
+        module.resources = orvanel_module_res;
+        module.size = static_cast<size_t>(orvanel_module_res_end - orvanel_module_res);
+        module.name = "ORVANEL";
+        session = std::make_unique<win16::display::PlatformSession>(
+            std::make_unique<win16::display::HeadlessDisplay>(kScreenW, kScreenH, std::nullopt), module);
+        AppInstance = win16::kernel::ModuleInstance();
+        LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);
+        if (!CreateSaverWindow(AppInstance, nullptr)) {
+            std::fprintf(stderr, "orvanel_bench: no saver window\n");
+            std::exit(1);
+        }
+        window = SaverWindow;
+    }
+};
+
+// The state ShowBitmap holds between its conversion and its reveal.
+struct Converted {
+    HDC hdc = nullptr;
+    HBITMAP keptBitmap = nullptr;
+    HPALETTE keptPalette = nullptr;
+    bool paletteSelected = false, tableLocked = false;
+    int16_t w = 0, h = 0;
+};
+
+// The release step, the load and ShowBitmap's conversion, as one tick does them.
+bool LoadAndConvert(HWND hwnd, const std::string& name, Converted& c) {
+    lstrcpy(BitmapTable[0], name.c_str());
+    BitmapTable[1][0] = '\0';
+    NextSlot = 0;
+    if (!AdvanceSlide(hwnd)) return false;
+    c.hdc = GetDC(hwnd);
+    BYTE* dib = static_cast<BYTE*>(GlobalLock(DibBuffer));
+    auto* header = reinterpret_cast<LPBITMAPINFOHEADER>(dib);
+    LPBITMAPINFO info = reinterpret_cast<LPBITMAPINFO>(dib);
+    UINT use = DIB_RGB_COLORS;
+    if (header->biClrUsed != 0) {
+        ImagePalette = CreateDibPalette(info);
+        c.keptPalette = SelectPalette(c.hdc, ImagePalette, FALSE);
+        c.paletteSelected = true;
+        RealizePalette(c.hdc);
+        if (header->biBitCount != 24) {
+            IndexTable = CreateIndexTable(info);
+            info = static_cast<LPBITMAPINFO>(GlobalLock(IndexTable));
+            c.tableLocked = true;
+            use = DIB_PAL_COLORS;
+        }
+    }
+    c.w = static_cast<int16_t>(LOWORD(header->biWidth));
+    c.h = static_cast<int16_t>(LOWORD(header->biHeight));
+    OffscreenDC = CreateCompatibleDC(c.hdc);
+    OffscreenBitmap = CreateCompatibleBitmap(c.hdc, c.w, c.h);
+    SetDIBits(c.hdc, OffscreenBitmap, 0, static_cast<UINT>(c.h), dib + BitsOffset, info, use);
+    c.keptBitmap = (HBITMAP)SelectObject(OffscreenDC, (HGDIOBJ)OffscreenBitmap);
+    return true;
+}
+
+// What ShowBitmap does after its reveal.
+void ReleaseConverted(HWND hwnd, Converted& c) {
+    SelectObject(OffscreenDC, (HGDIOBJ)c.keptBitmap);
+    DeleteObject((HGDIOBJ)OffscreenBitmap);
+    OffscreenBitmap = nullptr;
+    if (c.paletteSelected) SelectPalette(c.hdc, c.keptPalette, FALSE);
+    if (c.tableLocked) GlobalUnlock(IndexTable);
+    GlobalUnlock(DibBuffer);
+    DeleteDC(OffscreenDC);
+    OffscreenDC = nullptr;
+    ReleaseDC(hwnd, c.hdc);
+    c = Converted{};
+}
+
+// ---- What the load is measured against ----------------------------------------------------------
+
+double TimeSdl(const std::string& path) {
+    auto t0 = Clock::now();
+    SDL_Surface* s = SDL_LoadBMP(path.c_str());
+    SDL_Surface* x = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_XRGB8888, 0) : nullptr;
+    auto t1 = Clock::now();
+    if (!x) {
+        std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    SDL_FreeSurface(x);
+    SDL_FreeSurface(s);
+    return Seconds(t0, t1);
+}
+
+struct Floor {
+    std::vector<uint8_t> file;
+    std::vector<uint32_t> out;
+    double Time(const std::string& path, const Header& h) {
+        struct stat st;
+        stat(path.c_str(), &st);
+        file.resize(static_cast<size_t>(st.st_size));
+        out.resize(static_cast<size_t>(h.width) * h.height);
+        auto t0 = Clock::now();
+        int fd = open(path.c_str(), O_RDONLY);
+        size_t done = 0;
+        for (;;) {
+            ssize_t n = read(fd, file.data() + done, std::min<size_t>(32768, file.size() - done));
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        close(fd);
+        uint32_t v = file[done / 2];
+        std::fill(out.begin(), out.end(), v);
+        auto t1 = Clock::now();
+        if (done != file.size() || out[out.size() / 3] != v) std::exit(1);
+        return Seconds(t0, t1);
+    }
+};
+
+// ---- Reveals and their floor --------------------------------------------------------------------
+
+using Reveal = void (*)(HDC, int16_t, int16_t, int16_t, int16_t);
+const Reveal kReveals[5] = {RevealFromBothEdges, RevealLeftToRight, RevealRightToLeft, RevealTopToBottom,
+                            RevealBottomToTop};
+const char* const kRevealNames[5] = {"0 both edges", "1 left-right", "2 right-left", "3 top-bottom",
+                                     "4 bottom-top"};
+
+// The same strips between two plain pixel arrays: src is the picture (w x h), dst the screen.
+struct Plain {
+    int w, h, sw, sh;
+    std::vector<uint32_t> src, dst;
+    void Column(int c, int x, int y) {
+        int rows = std::min(h, sh - y);
+        const uint32_t* s = src.data() + c;
+        uint32_t* d = dst.data() + static_cast<size_t>(y) * sw + x;
+        for (int r = 0; r < rows; ++r) d[static_cast<size_t>(r) * sw] = s[static_cast<size_t>(r) * w];
+    }
+    void Row(int r, int x, int y) {
+        if (y >= sh) return;
+        int n = std::min(w, sw - x);
+        std::memcpy(dst.data() + static_cast<size_t>(y) * sw + x, src.data() + static_cast<size_t>(r) * w, n * 4u);
+        std::memcpy(dst.data() + static_cast<size_t>(y) * sw + x, src.data() + static_cast<size_t>(r) * w, n * 4u);
+    }
+    void Run(int reveal) {
+        bool narrow = w < sw;
+        int xoff = narrow ? (sw - w) / 2 : 0;
+        int yoff = narrow && h < sh ? (sh - h) / 2 : 0;
+        int cols = std::min(w, sw);
+        switch (reveal) {
+        case 0:
+            if (narrow) {
+                int n = xoff >= w ? 0 : w - xoff;
+                for (int k = 0; k < n; ++k) Column(k, xoff + k, yoff), Column(w - 1 - k, xoff + w - 1 - k, yoff);
+                for (int r = 0; r < h && yoff + r < sh; ++r)
+                    std::memcpy(dst.data() + static_cast<size_t>(yoff + r) * sw + xoff,
+                                src.data() + static_cast<size_t>(r) * w, w * 4u);
+            } else {
+                for (int k = 0; k < cols; ++k) Column(k, k, 0), Column(sw - 1 - k, sw - 1 - k, 0);
+            }
+            break;
+        case 1: for (int c = 0; c < cols; ++c) Column(c, xoff + c, yoff); break;
+        case 2: for (int c = cols - 1; c >= 0; --c) Column(c, xoff + c, yoff); break;
+        case 3: for (int r = 0; r < h; ++r) Row(r, xoff, yoff + r); break;
+        case 4: for (int r = h - 1; r >= 0; --r) Row(r, xoff, yoff + r); break;
+        }
+    }
+};
+
+// ---- Whole processes ----------------------------------------------------------------------------
+
+pid_t Spawn(const std::string& binary, const std::string& windowsDir, const std::string& script) {
+    std::vector<std::string> env = {"WIN16_DISPLAY=headless", "WIN16_SCREEN=1920x1080", "WIN16_WINDIR=" + windowsDir,
+                                    "PATH=/usr/bin:/bin"};
+    if (!script.empty()) env.push_back("WIN16_SCRIPT=" + script);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = binary, arg1 = "/s";
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
+        std::perror("posix_spawn");
+        std::exit(1);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+double CpuSecondsOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::vector<std::string> fields;
+    size_t at = close + 2;
+    while (at < text.size()) {
+        size_t sp = text.find(' ', at);
+        fields.push_back(text.substr(at, sp - at));
+        if (sp == std::string::npos) break;
+        at = sp + 1;
+    }
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+    if (fields.size() < 13) return -1;
+    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void Row(const char* what, double ours, const char* vsName, double vs, double goal, const char* goalText) {
+    double ratio = ours / vs;
+    std::printf("| %-28s | %9.2f ms | %-6s %9.2f ms | %6.2f | %-10s %s\n", what, ours * 1e3, vsName, vs * 1e3, ratio,
+                goalText, ratio <= goal ? "" : "  <-- goal missed");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: orvanel_bench PICTURE_DIR ORVANEL_BINARY [--quick]\n");
+        return 2;
+    }
+    const std::string dir = argv[1], binary = argv[2];
+    const bool quick = argc > 3 && std::strcmp(argv[3], "--quick") == 0;
+    const double idleSeconds = quick ? 5 : 30;
+
+    // The idle saver first: it waits on the real clock while the rest runs, and its CPU time is
+    // its own whatever the rest does. Its Windows directory sets the longest delay.
+    std::string idleDir = dir + "/idle";
+    mkdir(idleDir.c_str(), 0755);
+    std::ofstream(idleDir + "/control.ini") << "[ScreenSaver.ORVANEL]\r\nSpeed=60\r\nBITMAP1=none.bmp\r\n";
+    pid_t idle = Spawn(binary, idleDir, "");
+    auto idleStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // past start-up and the banner
+    double idleCpu0 = CpuSecondsOf(idle);
+    auto idleFrom = Clock::now();
+
+    World world(dir);
+    SDL_Init(0);
+
+    std::printf("Orvanel benchmarks: medians of interleaved rounds; ratio = ours / reference\n\n");
+    std::printf("| %-28s | %12s | %-6s %12s | %6s | %s\n", "tick to off-screen bitmap", "ours", "vs", "", "ratio",
+                "goal");
+    const char* pictures[] = {"rgb24_1920x1080", "rgb24_3840x2160", "pal8_1920x1080",
+                              "pal8_3840x2160",  "pal4_1920x1080",  "mono1_1920x1080"};
+    Floor floor;
+    for (const char* name : pictures) {
+        std::string file = std::string(name) + ".bmp", path = dir + "/" + file;
+        Header h = ReadHeader(path);
+        int rounds = quick ? 3 : (h.width > 2000 ? 9 : 21);
+        auto m = Interleaved(rounds, {
+            [&] {
+                Converted c;
+                auto t0 = Clock::now();
+                if (!LoadAndConvert(world.window, file, c)) {
+                    std::fprintf(stderr, "orvanel_bench: %s did not load\n", file.c_str());
+                    std::exit(1);
+                }
+                auto t1 = Clock::now();
+                ReleaseConverted(world.window, c);
+                return Seconds(t0, t1);
+            },
+            [&] { return TimeSdl(path); },
+            [&] { return floor.Time(path, h); },
+        });
+        Row(name, m[0], "SDL", m[1], 1.0, "< 1");
+        Row("", m[0], "floor", m[2], 2.0, "<= 2");
+    }
+    ReleasePicture();
+
+    std::printf("\n| %-28s | %12s | %-6s %12s | %6s | %s\n", "reveal (unpaced)", "BitBlt", "vs", "plain loops",
+                "ratio", "goal");
+    struct Shape {
+        const char* label;
+        const char* file;
+    };
+    const Shape shapes[] = {{"narrow 1440x1080", "rgb24_1440x1080.bmp"}, {"wide 1920x1080", "rgb24_1920x1080.bmp"}};
+    for (const Shape& shape : shapes) {
+        Converted c;
+        if (!LoadAndConvert(world.window, shape.file, c)) return 1;
+        int16_t w = c.w, h = c.h;
+        int16_t xoff = static_cast<int16_t>((ScreenWidth - w) / 2);
+        int16_t yoff = static_cast<int16_t>(h < ScreenHeight ? (ScreenHeight - h) / 2 : 0);
+        Plain plain{w, h, kScreenW, kScreenH, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0x123456),
+                    std::vector<uint32_t>(static_cast<size_t>(kScreenW) * kScreenH, 0)};
+        for (int r = 0; r < 5; ++r) {
+            auto m = Interleaved(quick ? 3 : 15, {
+                [&] {
+                    auto t0 = Clock::now();
+                    kReveals[r](c.hdc, w, h, xoff, yoff);
+                    return Seconds(t0, Clock::now());
+                },
+                [&] {
+                    auto t0 = Clock::now();
+                    plain.Run(r);
+                    return Seconds(t0, Clock::now());
+                },
+            });
+            std::string label = std::string(shape.label) + " " + kRevealNames[r];
+            Row(label.c_str(), m[0], "loops", m[1], 1.3, "<= 1.3");
+        }
+        ReleaseConverted(world.window, c);
+        ReleasePicture();
+    }
+
+    // Exec to banner: the script's first step runs when the program first waits for input,
+    // after the window's first erase has drawn the banner; `end` then stops the run.
+    std::string bannerDir = dir + "/banner";
+    mkdir(bannerDir.c_str(), 0755);
+    std::ofstream(bannerDir + "/control.ini") << "[ScreenSaver.ORVANEL]\r\nSpeed=60\r\n";
+    std::string script = bannerDir + "/script.txt";
+    std::ofstream(script) << "end\n";
+    std::vector<double> starts;
+    for (int i = 0; i < (quick ? 3 : 11); ++i) {
+        auto t0 = Clock::now();
+        pid_t p = Spawn(binary, bannerDir, script);
+        int status;
+        waitpid(p, &status, 0);
+        starts.push_back(Seconds(t0, Clock::now()));
+    }
+
+    // The idle saver's CPU over its wait.
+    double left = idleSeconds - Seconds(idleFrom, Clock::now());
+    if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    double idleCpu = CpuSecondsOf(idle) - idleCpu0;
+    double idleWall = Seconds(idleFrom, Clock::now());
+    kill(idle, SIGKILL);
+    int status;
+    waitpid(idle, &status, 0);
+    (void)idleStart;
+
+    std::printf("\n| %-28s | %s\n", "process", "");
+    std::printf("| %-28s | %9.2f ms (median of %zu; exec, start-up, first erase, exit)\n", "exec to banner",
+                Median(starts) * 1e3, starts.size());
+    std::printf("| %-28s | %9.3f s of CPU over %.1f s of waiting (goal: 0)%s\n", "idle between ticks", idleCpu,
+                idleWall, idleCpu <= 0.01 ? "" : "  <-- goal missed");
+    SDL_Quit();
+    return 0;
+}
