@@ -84,7 +84,7 @@
 #define GET_WM_NEXTDLGCTL_MPS(hwnd, flag) (WPARAM)(hwnd), (LPARAM)(flag)
 #define GET_STM_SETICON_MPS(hicon) (WPARAM)(hicon), 0L
 /* Win32 split WM_CTLCOLOR into one message per control type, WM_CTLCOLORMSGBOX onwards, in the
- * order of the CTLCOLOR_ values. */
+ * order of the CTLCOLOR_ values; WM_CTLCOLOR itself is never sent and deliberately not defined. */
 #define GET_WM_CTLCOLOR_HDC(wp, lp, msg) ((HDC)(wp))
 #define GET_WM_CTLCOLOR_HWND(wp, lp, msg) ((HWND)(lp))
 #define GET_WM_CTLCOLOR_TYPE(wp, lp, msg) ((WORD)((msg) - WM_CTLCOLORMSGBOX))
@@ -174,7 +174,7 @@ static inline DWORD Win16GetTextExtent(HDC hdc, LPCSTR text, int length)
 
 /* A procedure instance is the procedure itself on Win32. */
 #undef MakeProcInstance
-#define MakeProcInstance(proc, instance) ((FARPROC)(proc))
+#define MakeProcInstance(proc, instance) ((FARPROC)(void (*)(void))(proc))
 #undef FreeProcInstance
 #define FreeProcInstance(proc) ((void)(proc))
 
@@ -247,9 +247,6 @@ int PASCAL Win16Main(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmd
 /* ---- Constants only Windows 3.1 had ------------------------------------------------------------------ */
 #ifndef RPA_DEFAULT
 #define RPA_DEFAULT 1 /* pen extension: register with the default behaviour */
-#endif
-#ifndef WM_CTLCOLOR
-#define WM_CTLCOLOR 0x0019
 #endif
 #ifndef CS_KEYCVTWINDOW
 #define CS_KEYCVTWINDOW 0x0004

@@ -16,7 +16,7 @@
 //            runs once the program is idle), and the CPU time the saver uses while it waits
 //            30 s for its next tick on the real clock.
 //
-//   orvanel_bench PICTURE_DIR ORVANEL_BINARY [--quick]
+//   orvanel_bench PICTURE_DIR ORVANEL_BINARY [--quick | --load PICTURE COUNT]
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -46,6 +46,7 @@
 #include "settings/settings.h"
 #include "startup/startup.h"
 #include "win16.h"
+#include "gdi/pixel_pool.h"
 
 extern "C" const unsigned char orvanel_module_res[], orvanel_module_res_end[];
 extern char** environ;
@@ -341,6 +342,18 @@ int main(int argc, char** argv) {
     World world(dir);
     SDL_Init(0);
 
+    // --load NAME N: only the program's load of one picture, N times (for a profiler).
+    if (argc > 4 && std::strcmp(argv[3], "--load") == 0) {
+        kill(idle, SIGKILL);
+        waitpid(idle, nullptr, 0);
+        for (int i = 0, n = std::atoi(argv[5]); i < n; ++i) {
+            Converted c;
+            if (!LoadAndConvert(world.window, std::string(argv[4]) + ".bmp", c)) return 1;
+            ReleaseConverted(world.window, c);
+        }
+        return 0;
+    }
+
     std::printf("Orvanel benchmarks: medians of interleaved rounds; ratio = ours / reference\n\n");
     std::printf("| %-28s | %12s | %-6s %12s | %6s | %s\n", "tick to off-screen bitmap", "ours", "vs", "", "ratio",
                 "goal");
@@ -370,6 +383,7 @@ int main(int argc, char** argv) {
         Row("", m[0], "floor", m[2], 2.0, "<= 2");
     }
     ReleasePicture();
+    { auto s = win16::gdi::PixelPoolState(); std::fprintf(stderr, "pool kept=%zu reused=%ld\n", s.kept, s.reused); }
 
     std::printf("\n| %-28s | %12s | %-6s %12s | %6s | %s\n", "reveal (unpaced)", "BitBlt", "vs", "plain loops",
                 "ratio", "goal");

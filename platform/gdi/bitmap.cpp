@@ -2,16 +2,21 @@
 #include <cstring>
 
 #include "gdi_state.h"
+#include "pixel_pool.h"
 
 namespace win16::gdi {
 
 // Bitmaps above this many pixels are refused rather than allocated (a 16384 x 16384 picture).
 constexpr long long kMaxBitmapPixels = 1LL << 28;
 
+BitmapObj::~BitmapObj() { GivePixels(std::move(surface.pixels)); }
+
 WORD NewBitmap(int width, int height, bool mono) {
     if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxBitmapPixels) return 0;
     auto b = std::make_unique<BitmapObj>();
-    b->surface = Surface(width, height, 0);
+    b->surface.width = width;
+    b->surface.height = height;
+    b->surface.pixels = TakePixels(static_cast<size_t>(width) * static_cast<size_t>(height));
     b->mono = mono;
     return AddObject(std::move(b));
 }

@@ -132,16 +132,23 @@ BOOL WINAPI BitBlt(HDC hdcDest, int nXDest, int nYDest, int nWidth, int nHeight,
         if (same) return &snapshot[static_cast<size_t>(y - d.top) * dw + (x - d.left)];
         return st.surface->Row(static_cast<int>(y + oy)) + (x + ox);
     };
+    const bool plainCopy = rop3 == 0xCC && map.kind == SourceMap::Same;
+    const size_t outStride = static_cast<size_t>(dt.surface->width);
+    const size_t inStride = same ? static_cast<size_t>(dw) : static_cast<size_t>(st.surface->width);
     for (const IRect& piece : dt.clip) {
         IRect i = Intersect(piece, d);
         if (i.Empty()) continue;
         int n = i.right - i.left;
-        for (int y = i.top; y < i.bottom; ++y) {
-            uint32_t* out = dt.surface->Row(y) + i.left;
-            const uint32_t* in = sourceRow(y, i.left);
-            if (rop3 == 0xCC && map.kind == SourceMap::Same)
+        uint32_t* out = dt.surface->Row(i.top) + i.left;
+        const uint32_t* in = sourceRow(i.top, i.left);
+        if (plainCopy && n == 1) {
+            // A column: one pixel a row, no call per row.
+            for (int y = i.top; y < i.bottom; ++y, out += outStride, in += inStride) *out = *in;
+        } else if (plainCopy) {
+            for (int y = i.top; y < i.bottom; ++y, out += outStride, in += inStride)
                 std::memcpy(out, in, sizeof(uint32_t) * n);
-            else
+        } else {
+            for (int y = i.top; y < i.bottom; ++y, out += outStride, in += inStride)
                 RowOp(rop3, pattern, in, out, n, map);
         }
         UnionInto(touched, i);

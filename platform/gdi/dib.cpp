@@ -13,28 +13,72 @@ namespace win16::gdi {
 
 namespace {
 
-using RowConverter = void (*)(const uint8_t* src, int x0, int count, const uint32_t* lut, uint32_t* dst);
+// For pictures of 1 and 4 bits a pixel, every source byte's pixels worked out once per call:
+// a row then costs one copy of 8 (or 2) pixels a byte instead of a shift and a look-up a pixel.
+struct ByteTables {
+    bool ready = false;
+    uint32_t pixels1[256][8];
+    uint32_t pixels4[256][2];
+    void Build(int bits, const uint32_t* lut) {
+        for (unsigned b = 0; b < 256; ++b) {
+            if (bits == 1)
+                for (unsigned k = 0; k < 8; ++k) pixels1[b][k] = lut[(b >> (7 - k)) & 1];
+            else
+                pixels4[b][0] = lut[b >> 4], pixels4[b][1] = lut[b & 15];
+        }
+        ready = true;
+    }
+};
 
-void Row1(const uint8_t* s, int x0, int n, const uint32_t* lut, uint32_t* d) {
-    for (int i = 0; i < n; ++i) {
+using RowConverter = void (*)(const uint8_t* src, int x0, int count, const uint32_t* lut, const ByteTables& t,
+                              uint32_t* dst);
+
+void Row1(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables& t, uint32_t* d) {
+    int i = 0;
+    if (t.ready) {
+        for (; i < n && ((x0 + i) & 7); ++i) {
+            unsigned x = static_cast<unsigned>(x0 + i);
+            d[i] = lut[(s[x >> 3] >> (7 - (x & 7))) & 1];
+        }
+        for (const uint8_t* p = s + ((x0 + i) >> 3); i + 8 <= n; i += 8, ++p)
+            std::memcpy(d + i, t.pixels1[*p], sizeof t.pixels1[0]);
+    }
+    for (; i < n; ++i) {
         unsigned x = static_cast<unsigned>(x0 + i);
         d[i] = lut[(s[x >> 3] >> (7 - (x & 7))) & 1];
     }
 }
-void Row4(const uint8_t* s, int x0, int n, const uint32_t* lut, uint32_t* d) {
-    for (int i = 0; i < n; ++i) {
+void Row4(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables& t, uint32_t* d) {
+    int i = 0;
+    if (t.ready) {
+        if (n > 0 && ((x0 + i) & 1)) {
+            d[0] = lut[s[static_cast<unsigned>(x0) >> 1] & 15];
+            i = 1;
+        }
+        for (const uint8_t* p = s + ((x0 + i) >> 1); i + 2 <= n; i += 2, ++p)
+            std::memcpy(d + i, t.pixels4[*p], sizeof t.pixels4[0]);
+    }
+    for (; i < n; ++i) {
         unsigned x = static_cast<unsigned>(x0 + i);
         uint8_t b = s[x >> 1];
         d[i] = lut[(x & 1) ? b & 15 : b >> 4];
     }
 }
-void Row8(const uint8_t* s, int x0, int n, const uint32_t* lut, uint32_t* d) {
+void Row8(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables&, uint32_t* d) {
     s += x0;
     for (int i = 0; i < n; ++i) d[i] = lut[s[i]];
 }
-void Row24(const uint8_t* s, int x0, int n, const uint32_t*, uint32_t* d) {
+// Blue, green, red in memory are 0x00RRGGBB read as a little-endian word; every pixel but the
+// last of a row is read as one word (its fourth byte belongs to the next pixel).
+void Row24(const uint8_t* s, int x0, int n, const uint32_t*, const ByteTables&, uint32_t* d) {
     s += static_cast<size_t>(x0) * 3;
-    for (int i = 0; i < n; ++i, s += 3) d[i] = (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
+    int i = 0;
+    for (; i + 1 < n; ++i, s += 3) {
+        uint32_t v;
+        std::memcpy(&v, s, sizeof v);
+        d[i] = v & 0xFFFFFF;
+    }
+    for (; i < n; ++i, s += 3) d[i] = (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
 }
 
 struct ConverterEntry {
@@ -128,13 +172,17 @@ void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT line
     long long c0 = std::max<long long>(0, -static_cast<long long>(ox));
     long long c1 = std::min<long long>(info.width, static_cast<long long>(dst.width) - ox);
     if (c1 <= c0) return;
+    // The byte tables pay for themselves from a few thousand pixels on.
+    ByteTables tables;
+    if ((info.bitCount == 1 || info.bitCount == 4) && static_cast<long long>(lines) * (c1 - c0) >= 8192)
+        tables.Build(info.bitCount, lut);
     for (UINT k = 0; k < lines; ++k) {
         long long scan = static_cast<long long>(first) + k;
         long long row = info.topDown ? scan : info.height - 1 - scan;
         long long y = oy + row;
         if (y < 0 || y >= dst.height) continue;
         uint32_t* out = dst.Row(static_cast<int>(y)) + (ox + c0);
-        convert(bits + info.stride * k, static_cast<int>(c0), static_cast<int>(c1 - c0), lut, out);
+        convert(bits + info.stride * k, static_cast<int>(c0), static_cast<int>(c1 - c0), lut, tables, out);
         if (mono && info.bitCount == 24)
             for (long long i = 0; i < c1 - c0; ++i) out[i] = ToMono(out[i]);
     }

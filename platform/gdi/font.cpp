@@ -48,7 +48,9 @@ void ComputeMetrics(FontFace& f, const LOGFONT& lf, bool bold) {
     else
         em = -kDialogFontHeight;
     TextMetricsPx& m = f.metrics;
-    m.height = std::max(1, RoundDiv(em * (asc + desc), upem));
+    // The cell rounds up, as the Windows sans serif's does (8 points: 11-pixel characters in a
+    // 13-pixel cell).
+    m.height = std::max(1, static_cast<int>((static_cast<long>(em) * (asc + desc) + upem - 1) / upem));
     if (lf.lfHeight > 0) m.height = lf.lfHeight;
     m.ascent = std::min(m.height, RoundDiv(em * asc, upem));
     m.descent = m.height - m.ascent;

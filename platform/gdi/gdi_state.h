@@ -92,6 +92,7 @@ struct PaletteObj : GdiObject {
 struct BitmapObj : GdiObject {
     static constexpr ObjKind kKind = ObjKind::Bitmap;
     BitmapObj() : GdiObject(kKind) {}
+    ~BitmapObj() override;  // gives the pixels back to the pool (pixel_pool.h)
     Surface surface;
     bool mono = false;
 };
