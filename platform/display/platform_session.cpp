@@ -48,8 +48,14 @@ DisplayChoice OpenSdl(const kernel::PlatformSettings& settings, bool fullScreen)
     options.width = settings.screenWidth;
     options.height = settings.screenHeight;
     options.fullScreen = fullScreen;
-    if (const char* window = std::getenv("XSCREENSAVER_WINDOW"); window && *window)
-        options.foreignWindow = std::strtoull(window, nullptr, 0);
+    // Another program's X window to draw into: ours by name, or the one xscreensaver hands its
+    // screen savers.
+    for (const char* name : {"WIN16_WINDOW", "XSCREENSAVER_WINDOW"}) {
+        if (const char* window = std::getenv(name); window && *window) {
+            options.foreignWindow = std::strtoull(window, nullptr, 0);
+            break;
+        }
+    }
     if (const char* pace = std::getenv("WIN16_PACE"); pace && std::string(pace) == "0") options.pace = false;
     std::string error;
     DisplayChoice choice;
