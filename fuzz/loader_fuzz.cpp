@@ -41,10 +41,11 @@ FuzzWorld& World() {
         win16::kernel::PlatformSettings settings;
         settings.windowsDir = w->windowsDir;
         settings.systemDir = w->windowsDir + "/system";
-        settings.screenWidth = 640;
-        settings.screenHeight = 480;
+        settings.screenWidth = 160;
+        settings.screenHeight = 120;
         settings.display = "headless";
-        // Pictures that claim gigabytes fail their allocation quickly instead of filling memory.
+        // A small screen keeps the wipe and the reveals quick. Pictures that claim gigabytes
+        // fail their allocation quickly instead of filling memory.
         settings.memoryLimit = uint64_t{64} << 20;
         win16::kernel::SetSettings(settings);
         win16::kernel::SetVirtualClock(true);
@@ -54,7 +55,7 @@ FuzzWorld& World() {
         module.size = static_cast<size_t>(orvanel_module_res_end - orvanel_module_res);
         module.name = "ORVANEL";
         w->session = std::make_unique<win16::display::PlatformSession>(
-            std::make_unique<win16::display::HeadlessDisplay>(640, 480, std::nullopt), module);
+            std::make_unique<win16::display::HeadlessDisplay>(160, 120, std::nullopt), module);
 
         AppInstance = win16::kernel::ModuleInstance();
         LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);

@@ -157,6 +157,7 @@ public:
         } else {
             gdi::SetScreenObserver([this](const RECT& r, long) { ScreenChanged(r.left, r.top, r.right, r.bottom); });
         }
+        ScreenChanged(0, 0, w, h);
         Present();
         return true;
     }
@@ -278,8 +279,10 @@ private:
         std::_Exit(0);
     }
 
+    // Shows what changed; with nothing changed nothing is done, so an idle saver stays asleep.
     void Present() {
-        if (dirty_.right > dirty_.left && dirty_.bottom > dirty_.top) {
+        if (dirty_.right <= dirty_.left || dirty_.bottom <= dirty_.top) return;
+        {
             SDL_Rect r{dirty_.left, dirty_.top, dirty_.right - dirty_.left, dirty_.bottom - dirty_.top};
             r.x = std::clamp(r.x, 0, screen_.width);
             r.y = std::clamp(r.y, 0, screen_.height);

@@ -5,7 +5,6 @@
 // conversion see the same lies. Then, end to end: a failure stops the show for good.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -101,7 +100,12 @@ struct LieCase {
     BmpFile bmp;
     int result;
     const char* format;  // the text drawn; null for none
+    std::optional<uint32_t> patchOffBits = std::nullopt;  // bfOffBits written into the file as it is
 };
+
+void PatchOffBits(std::string& bytes, uint32_t offBits) {
+    for (int i = 0; i < 4; ++i) bytes[10 + i] = static_cast<char>(offBits >> (8 * i));
+}
 
 BmpFile With(BmpFile b, void (*change)(BmpFile&)) {
     change(b);
@@ -191,10 +195,10 @@ TEST_F(BadInputTest, HeadersThatLie) {
         {"biSizeImage 2 GB", With(eight, [](BmpFile& b) { b.sizeImage = 0x80000000u; }), 0, kRealloc},
 
         // Where the bits are.
-        {"bfOffBits past the end", With(eight, [](BmpFile& b) { b.offBits = 100000; }), 0,
-         nullptr},
-        {"bfOffBits inside the header", With(eight, [](BmpFile& b) { b.offBits = 20; }), 1, nullptr},
-        {"bfOffBits with the top bit set", With(eight, [](BmpFile& b) { b.offBits = 0xFFFFFFF0u; }), 1, nullptr},
+        {"bfOffBits past the end", eight, 0, nullptr, 100000u},
+        {"bfOffBits inside the header", eight, 1, nullptr, 20u},
+        // A seek to a negative offset fails and leaves the file where the colour table ended.
+        {"bfOffBits with the top bit set", eight, 1, nullptr, 0xFFFFFFF0u},
 
         // Fields passed on unchanged.
         {"planes 0", With(eight, [](BmpFile& b) { b.planes = 0; }), 1, nullptr},
@@ -204,9 +208,9 @@ TEST_F(BadInputTest, HeadersThatLie) {
     for (const LieCase& c : cases) {
         SCOPED_TRACE(c.what);
         std::string text;
-        auto t0 = std::chrono::steady_clock::now();
-        EXPECT_EQ(Try(Bytes(c.bmp), text), c.result);
-        fprintf(stderr, "%s: %lld ms\n", c.what, (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()-t0).count());
+        std::string bytes = Bytes(c.bmp);
+        if (c.patchOffBits) PatchOffBits(bytes, *c.patchOffBits);
+        EXPECT_EQ(Try(bytes, text), c.result);
         EXPECT_EQ(text, c.format ? WithName(c.format, "bad.bmp") : std::string());
     }
 }

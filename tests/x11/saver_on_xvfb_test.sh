@@ -4,6 +4,9 @@
 # moving the pointer by 10 pixels ends it with exit code 0.
 #   saver_on_xvfb_test.sh <orvanel binary> <work directory>
 set -euo pipefail
+# SDL's D-Bus connection (it holds off the desktop's own screen saver) leaves allocations behind
+# at exit that are not ours; the headless tests check the program's and the platform's memory.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 orvanel=$1
 work=$2
 for tool in Xvfb xdotool import convert compare; do

@@ -1,0 +1,63 @@
+// Pictures wide enough that SetDIBits converts whole bytes at a time (a table per source byte
+// for 1 and 4 bits a pixel, a word per pixel for 24): every pixel must still come out as the
+// per-pixel rule gives it, at widths that end in the middle of a byte and of a row's padding,
+// and the last pixel of a buffer that ends exactly at the row's end must not be read past.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "gdi/gdi_fixture.h"
+
+namespace gdi_test {
+namespace {
+
+struct WideCase {
+    int bits;
+    int width;
+    int height;
+    UINT firstScan;  // a band of the picture: scans firstScan..height-1
+};
+
+class DibWideRowsTest : public ScreenTest, public ::testing::WithParamInterface<WideCase> {};
+
+TEST_P(DibWideRowsTest, EveryPixelAsThePerPixelRuleGivesIt) {
+    const WideCase c = GetParam();
+    const int colours = c.bits == 24 ? 0 : 1 << c.bits;
+    std::mt19937 random(static_cast<unsigned>(c.bits * 1000 + c.width));
+    std::vector<std::vector<uint32_t>> grid(c.height, std::vector<uint32_t>(c.width));
+    for (auto& row : grid)
+        for (auto& v : row) v = c.bits == 24 ? random() & 0xFFFFFF : random() % colours;
+    std::vector<Rgb> table;
+    for (int i = 0; i < colours; ++i)
+        table.push_back({static_cast<uint8_t>(i * 17 + 3), static_cast<uint8_t>(255 - i * 9), static_cast<uint8_t>(i * 5)});
+    Dib dib = MakeHeader(c.width, c.height, c.bits, colours);
+    AddColors(dib, table);
+    std::vector<uint8_t> all = PackRows(grid, c.bits, false);
+    // The band's rows only, in a buffer that ends where its last row ends.
+    size_t stride = (static_cast<size_t>(c.width) * c.bits + 31) / 32 * 4;
+    std::vector<uint8_t> band(all.begin() + static_cast<std::ptrdiff_t>(stride * c.firstScan), all.end());
+
+    MemoryBitmap target(sdc, c.width, c.height);
+    UINT lines = static_cast<UINT>(c.height) - c.firstScan;
+    ASSERT_EQ(SetDIBits(target.dc, target.bitmap, c.firstScan, lines, band.data(), dib.bmi(), DIB_RGB_COLORS),
+              static_cast<int>(lines));
+    // Bottom-up: scan s is row height-1-s; rows above the band stay as the bitmap was made.
+    for (int y = 0; y < c.height; ++y) {
+        bool inBand = c.height - 1 - y >= static_cast<int>(c.firstScan);
+        for (int x = 0; x < c.width; ++x) {
+            uint32_t v = grid[y][x];
+            uint32_t expect = !inBand ? 0 : c.bits == 24 ? v : Px(table[v].r, table[v].g, table[v].b);
+            ASSERT_EQ(target.At(x, y), expect) << c.bits << " bits, " << c.width << " wide, at " << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DibWideRowsTest,
+                         ::testing::Values(WideCase{1, 1003, 10, 0}, WideCase{1, 1024, 12, 3},
+                                           WideCase{4, 1001, 10, 0}, WideCase{4, 1024, 12, 2},
+                                           WideCase{24, 1004, 9, 0}, WideCase{24, 1001, 10, 4},
+                                           WideCase{8, 1003, 9, 1}));
+
+}  // namespace
+}  // namespace gdi_test
