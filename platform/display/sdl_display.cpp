@@ -150,12 +150,12 @@ public:
         SDL_DisplayMode current;
         if (SDL_GetWindowDisplayMode(window_, &current) == 0 && current.refresh_rate > 0) refreshMs_ = 1000.0 / current.refresh_rate;
         if (options.pace) {
-            // One full-screen pass of copies (every column once) in about a second; lines, which
-            // the wipe draws, at 0.7 of that cost, so the wipe runs a little faster than a reveal.
-            pixelsPerMs_ = static_cast<double>(w) * h / 1000.0;
-            gdi::SetScreenObserver([this](const RECT& r, long pixels) { Paced(r, pixels); });
+            // One full-screen pass of copies (every column once) in 0.9 s, so a reveal takes one
+            // to two seconds (rows are copied twice).
+            pixelsPerMs_ = static_cast<double>(w) * h / 900.0;
+            gdi::SetScreenObserver([this](const RECT& r, long pixels, bool copy) { Paced(r, pixels, copy); });
         } else {
-            gdi::SetScreenObserver([this](const RECT& r, long) { ScreenChanged(r.left, r.top, r.right, r.bottom); });
+            gdi::SetScreenObserver([this](const RECT& r, long, bool) { ScreenChanged(r.left, r.top, r.right, r.bottom); });
         }
         ScreenChanged(0, 0, w, h);
         Present();
@@ -298,20 +298,23 @@ private:
         lastPresent_ = std::chrono::steady_clock::now();
     }
 
-    // Called after each output to the screen: owe display time for its pixels, and pay the debt
-    // in sleeps of at least a millisecond, presenting at the refresh rate and reading events.
-    void Paced(const RECT& r, long pixels) {
+    // Called after each output to the screen: it owes display time for its pixels, copies at the
+    // full rate and other drawing (the wipe's lines) a little faster. The debt runs on one
+    // schedule, so the cost of sleeping and presenting does not add up; meanwhile the screen is
+    // presented at the refresh rate and the desktop's events are read (they stay queued).
+    void Paced(const RECT& r, long pixels, bool copy) {
+        using Clock = std::chrono::steady_clock;
         ScreenChanged(r.left, r.top, r.right, r.bottom);
-        debtMs_ += pixels / pixelsPerMs_;
-        if (debtMs_ < 1.0) return;
-        auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long>(debtMs_ * 1000));
-        debtMs_ = 0;
-        for (;;) {
-            auto now = std::chrono::steady_clock::now();
+        Clock::time_point now = Clock::now();
+        if (paceUntil_ < now - std::chrono::milliseconds(50)) paceUntil_ = now;  // starting afresh
+        double ms = pixels / pixelsPerMs_ * (copy ? 1.0 : 0.75);
+        paceUntil_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+        if (paceUntil_ - now < std::chrono::milliseconds(1)) return;
+        while (now < paceUntil_) {
             if (std::chrono::duration<double, std::milli>(now - lastPresent_).count() >= refreshMs_) Present();
-            SDL_PumpEvents();  // keep the desktop answered; the events stay queued for later
-            if (now >= until) break;
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(4)));
+            SDL_PumpEvents();
+            std::this_thread::sleep_for(std::min<Clock::duration>(paceUntil_ - now, std::chrono::milliseconds(4)));
+            now = Clock::now();
         }
     }
 
@@ -324,7 +327,7 @@ private:
     bool foreign_ = false;
     bool warping_ = false;
     double pixelsPerMs_ = 1.0;
-    double debtMs_ = 0;
+    std::chrono::steady_clock::time_point paceUntil_{};
     double refreshMs_ = 1000.0 / 60;
     std::chrono::steady_clock::time_point lastPresent_{};
 };

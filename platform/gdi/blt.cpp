@@ -46,7 +46,7 @@ void LogScreenBlt(const Target& dt, int x, int y, int w, int h, int xs, int ys, 
         rec.written = {static_cast<int16_t>(written.left), static_cast<int16_t>(written.top),
                        static_cast<int16_t>(written.right), static_cast<int16_t>(written.bottom)};
     RecordScreenBlt(rec);
-    NotifyScreen(dt, written);
+    NotifyScreen(dt, written, true);
 }
 
 // Pattern-only operations on a device rectangle.

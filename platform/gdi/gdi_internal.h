@@ -40,8 +40,9 @@ struct ObjectCounts {
 ObjectCounts Counts();
 
 // Every BitBlt/PatBlt/SetDIBitsToDevice/line/fill that reaches the screen calls the observer with
-// the screen rectangle it touched (after clipping); displays use it to present and to pace.
-void SetScreenObserver(std::function<void(const RECT& touched, long pixels)> observer);
+// the screen rectangle it touched (after clipping), its pixels, and whether it was a BitBlt copy;
+// displays use it to present and to pace.
+void SetScreenObserver(std::function<void(const RECT& touched, long pixels, bool copy)> observer);
 
 // A record of BitBlt calls whose destination is a screen DC, in call order, with the arguments
 // as given (logical coordinates) and the rectangle actually written (screen, clipped).

@@ -7,16 +7,16 @@
 
 namespace win16::gdi {
 
-void SetScreenObserver(std::function<void(const RECT& touched, long pixels)> observer) {
+void SetScreenObserver(std::function<void(const RECT& touched, long pixels, bool copy)> observer) {
     State().observer = std::move(observer);
 }
 
-void NotifyScreen(const Target& t, const IRect& touched) {
+void NotifyScreen(const Target& t, const IRect& touched, bool copy) {
     GdiState& s = State();
     if (!t.screen || touched.Empty() || !s.observer) return;
     RECT r{static_cast<int16_t>(touched.left), static_cast<int16_t>(touched.top), static_cast<int16_t>(touched.right),
            static_cast<int16_t>(touched.bottom)};
-    s.observer(r, static_cast<long>(touched.Area()));
+    s.observer(r, static_cast<long>(touched.Area()), copy);
 }
 
 void EnableBltLog(bool enable) { State().bltLogEnabled = enable; }

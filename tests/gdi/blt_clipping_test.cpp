@@ -160,7 +160,7 @@ TEST_F(BltTest, CopiesToTheScreenAreRecordedAndObserved) {
     win16::gdi::EnableBltLog(true);
     win16::gdi::ClearBltLog();
     std::vector<RECT> seen;
-    win16::gdi::SetScreenObserver([&](const RECT& r, long) { seen.push_back(r); });
+    win16::gdi::SetScreenObserver([&](const RECT& r, long, bool) { seen.push_back(r); });
     BitBlt(sdc, -2, 3, 8, 6, src->dc, 0, 0, SRCCOPY);
     BitBlt(src->dc, 0, 0, 2, 2, sdc, 0, 0, SRCCOPY);  // to memory: not recorded
     BitBlt(sdc, 100, 100, 8, 6, src->dc, 0, 0, SRCCOPY);

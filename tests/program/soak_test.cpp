@@ -12,7 +12,7 @@
 
 // The sanitizer's quarantine of freed memory would grow the process for the whole run; the
 // soak is about the program's and the platform's own memory.
-extern "C" const char* __asan_default_options() { return "quarantine_size_mb=4"; }
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=1"; }
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST(SaverSoak, TenThousandPicturesEndAsTheFirstCycleEnded) {
     win16::gdi::EnableBltLog(false);
 
     std::map<std::string, long> firstCycle, end;
-    long firstResident = 0, endResident = 0;
+    long firstResident = 0, halfResident = 0, endResident = 0;
     int shown = 0;
     int ticks = saver_run::RunSaver([&](int tick) {
         shown += ImageLoaded;
@@ -97,6 +97,7 @@ TEST(SaverSoak, TenThousandPicturesEndAsTheFirstCycleEnded) {
             firstCycle = saver_run::Live(session.Counts());
             firstResident = saver_run::ResidentBytes();
         }
+        if (tick == kPictures / cycle / 2 * cycle) halfResident = saver_run::ResidentBytes();
         if (tick == kPictures) {
             end = saver_run::Live(session.Counts());
             endResident = saver_run::ResidentBytes();
@@ -108,9 +109,12 @@ TEST(SaverSoak, TenThousandPicturesEndAsTheFirstCycleEnded) {
     for (const char* fault : {"doubleDeletes", "selectedDeletes", "staleGdi", "globalDoubleFrees", "globalStale",
                               "localDoubleFrees", "fileDoubleCloses", "unlockErrors", "lockedNow"})
         EXPECT_EQ(end[fault], 0) << fault;
-    // Ten thousand pictures may not cost memory: even 100 bytes kept a picture would show.
-    EXPECT_LE(endResident - firstResident, 512 * 1024)
+    // The allocators settle within the first thousand pictures or so; after that not a byte may
+    // be kept a picture: over the second half even 50 bytes a picture would show.
+    EXPECT_LE(endResident - firstResident, 2 << 20)
         << "resident " << firstResident << " after the first cycle, " << endResident << " at the end";
+    EXPECT_LE(endResident - halfResident, 256 << 10)
+        << "resident " << halfResident << " half-way, " << endResident << " at the end";
     saver_run::EndSaver();
 }
 
