@@ -2,6 +2,7 @@
 // (ES_PASSWORD), the length limit, horizontal scrolling (ES_AUTOHSCROLL; without it a character
 // that would not fit is refused, as Windows 3.1 does) and the EN_ notifications.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "kernel/kernel_internal.h"
@@ -45,8 +46,11 @@ std::string Shown(const EditState* ed) {
 // Measures in the control's font.
 class Measure {
 public:
-    explicit Measure(const EditState* ed) : hwnd_(ed->hwnd), hdc_(GetDC(ed->hwnd)), font_(hdc_, ed->font) {}
-    ~Measure() { ReleaseDC(hwnd_, hdc_); }
+    explicit Measure(const EditState* ed) : hwnd_(ed->hwnd), hdc_(GetDC(ed->hwnd)) { font_.emplace(hdc_, ed->font); }
+    ~Measure() {
+        font_.reset();  // the font goes back into the DC before it is released
+        ReleaseDC(hwnd_, hdc_);
+    }
     Measure(const Measure&) = delete;
     Measure& operator=(const Measure&) = delete;
     int Width(const std::string& s, size_t n) const {
@@ -62,7 +66,7 @@ public:
 private:
     HWND hwnd_;
     HDC hdc_;
-    FontScope font_;
+    std::optional<FontScope> font_;
 };
 
 int FormatWidth(const EditState* ed) {
@@ -184,6 +188,7 @@ LRESULT Edit_OnPaint(EditState* ed) {
     }
     RECT rc;
     GetClientRect(ed->hwnd, &rc);
+    {  // the font goes back into the paint DC before EndPaint releases it
     {
         SysBrush bg(COLOR_WINDOW);
         FillRect(hdc, &rc, bg);
@@ -220,6 +225,7 @@ LRESULT Edit_OnPaint(EditState* ed) {
         FillRect(hdc, &bar, ink);
     }
     RestoreDC(hdc, -1);
+    }
     EndPaint(ed->hwnd, &ps);
     return 0;
 }

@@ -172,9 +172,10 @@ LRESULT ListBox_OnPaint(ListBoxState* lb) {
         SysBrush bg(COLOR_WINDOW);
         FillRect(hdc, &area, bg);
     }
+    bool enabled = IsWindowEnabled(lb->hwnd);
+    {  // the font goes back into the paint DC before EndPaint releases it
     FontScope font(hdc, lb->font);
     SetBkMode(hdc, TRANSPARENT);
-    bool enabled = IsWindowEnabled(lb->hwnd);
     SaveDC(hdc);
     IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
     for (int i = lb->top, y = area.top; i < Count(lb) && y < area.bottom; ++i, y += lb->itemHeight) {
@@ -194,6 +195,7 @@ LRESULT ListBox_OnPaint(ListBoxState* lb) {
         DrawFocusRect(hdc, &row);
     }
     RestoreDC(hdc, -1);
+    }
     if (HasScrollBar(lb)) PaintVScroll(hdc, ScrollBarOf(lb), enabled);
     EndPaint(lb->hwnd, &ps);
     return 0;
