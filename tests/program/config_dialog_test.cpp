@@ -93,6 +93,7 @@ TEST_F(ConfigureDialog, OpensWithDefaultsAndSavesWhatWasEntered) {
     EXPECT_EQ(Control(filled, kNameId)->Text(), "") << "each added name leaves the field empty";
     EXPECT_EQ(Control(filled, kProtectedId)->Check(), 1);
     EXPECT_TRUE(Control(filled, kSetPasswordId)->Enabled()) << "checking the box enables Set Password";
+    EXPECT_NE(filled.raw.find(" staleGdi=0 "), std::string::npos) << "the controls use no dead GDI handle\n" << filled.raw;
 
     IniSection expected = {{"Speed", "45"}, {"PWProtected", "1"}, {"BITMAP1", "a.bmp"}, {"BITMAP2", "b.bmp"},
                            {"BITMAP3", "c.bmp"}};

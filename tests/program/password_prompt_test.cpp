@@ -146,6 +146,7 @@ TEST(PasswordPromptRun, AWrongPasswordShowsTheNoticeThenBothCloseAndTheSaverRuns
     EXPECT_EQ(text->text, "Incorrect password;\\n\\nCheck your screen saver password and try again.");
 
     EXPECT_TRUE(Dialogs(ParseDump(win.Read("after.txt"))).empty()) << "both closed";
+    EXPECT_NE(win.Read("notice.txt").find(" staleGdi=0 "), std::string::npos) << "no dead GDI handle used";
 
     std::vector<DumpWindow> again = ParseDump(win.Read("again.txt"));
     ASSERT_EQ(Dialogs(again).size(), 1u);
