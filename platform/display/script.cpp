@@ -125,57 +125,9 @@ bool ParseNumber(std::string_view word, long max, long& value) {
     return true;
 }
 
-// Decodes UTF-8 into Windows ANSI; false with the offending position's description when the
-// text is not UTF-8 or holds a character the code page lacks.
+// The script is UTF-8; the program types Windows ANSI.
 bool AnsiFromScriptText(std::string_view text, std::string& out, std::string& error) {
-    out.clear();
-    for (size_t i = 0; i < text.size();) {
-        uint8_t b = static_cast<uint8_t>(text[i]);
-        uint32_t cp = 0;
-        size_t extra = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            cp = b & 0x1F;
-            extra = 1;
-        } else if ((b & 0xF0) == 0xE0) {
-            cp = b & 0x0F;
-            extra = 2;
-        } else if ((b & 0xF8) == 0xF0) {
-            cp = b & 0x07;
-            extra = 3;
-        } else {
-            error = "the text is not UTF-8 (byte " + std::to_string(i + 1) + ")";
-            return false;
-        }
-        if (extra > text.size() - i - 1) {
-            error = "the text is not UTF-8 (byte " + std::to_string(i + 1) + ")";
-            return false;
-        }
-        for (size_t k = 1; k <= extra; ++k) {
-            uint8_t c = static_cast<uint8_t>(text[i + k]);
-            if ((c & 0xC0) != 0x80) {
-                error = "the text is not UTF-8 (byte " + std::to_string(i + 1) + ")";
-                return false;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kSmallest[extra]) {
-            error = "the text is not UTF-8 (byte " + std::to_string(i + 1) + ")";
-            return false;
-        }
-        int ansi = kernel::AnsiFromUnicode(cp);
-        if (ansi < 0) {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
-            error = std::string("character ") + buf + " is not in the Windows character set";
-            return false;
-        }
-        out += static_cast<char>(ansi);
-        i += extra + 1;
-    }
-    return true;
+    return kernel::AnsiFromUtf8Exactly(text, out, error);
 }
 
 struct LineParser {

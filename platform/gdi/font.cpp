@@ -8,6 +8,8 @@
 
 #include FT_OUTLINE_H
 
+#include "kernel/kernel_internal.h"
+
 extern "C" const unsigned char win16_font_sans[], win16_font_sans_end[];
 extern "C" const unsigned char win16_font_bold[], win16_font_bold_end[];
 
@@ -73,13 +75,7 @@ void ComputeMetrics(FontFace& f, const LOGFONT& lf, bool bold) {
 
 void StartFontLibrary() { Library(); }
 
-uint32_t AnsiToUnicode(unsigned char c) {
-    static const uint16_t k80[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    return (c >= 0x80 && c < 0xA0) ? k80[c - 0x80] : c;
-}
+uint32_t AnsiToUnicode(unsigned char c) { return kernel::UnicodeFromAnsi(c); }
 
 FontFace::~FontFace() {
     if (face) FT_Done_Face(face);

@@ -74,10 +74,13 @@ char AnsiToLower(char c);
 int AnsiCompareNoCase(const char* a, const char* b);  // lstrcmpi's order: <0, 0, >0
 
 // Code page 1252 and Unicode (codepage.cpp). AnsiFromUnicode gives -1 for a character the code
-// page lacks; AnsiFromUtf8 puts '?' for those and for malformed UTF-8.
+// page lacks, AnsiCharFromUnicode '?'; AnsiFromUtf8 puts '?' for those and for malformed UTF-8,
+// AnsiFromUtf8Exactly refuses them, saying what and where.
 uint32_t UnicodeFromAnsi(uint8_t c);
 int AnsiFromUnicode(uint32_t codePoint);
+char AnsiCharFromUnicode(uint32_t codePoint);
 std::string AnsiFromUtf8(std::string_view text);
+bool AnsiFromUtf8Exactly(std::string_view text, std::string& out, std::string& error);
 std::string Utf8FromAnsi(std::string_view text);
 
 // Resolves a DOS-style name the way the file functions do (backslashes, drive letters, case-

@@ -4,6 +4,8 @@
 // (DWORDs); the data follows at HeaderSize, and the next entry starts at the next DWORD.
 #include "kernel/resource_file.h"
 
+#include "kernel/kernel_internal.h"
+
 #include <cstring>
 
 namespace win16::kernel {
@@ -38,19 +40,7 @@ bool ReadId(const uint8_t* base, size_t& pos, size_t end, ResourceId& id) {
 
 }  // namespace
 
-char AnsiFromUtf16(uint16_t unit) {
-    // The characters of 0x80-0x9F in code page 1252, and the five it leaves unassigned, which
-    // convert to and from the same control code points.
-    static const uint16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) return static_cast<char>(unit);
-    for (int i = 0; i < 32; ++i) {
-        if (kHigh[i] == unit) return static_cast<char>(0x80 + i);
-    }
-    return '?';
-}
+char AnsiFromUtf16(uint16_t unit) { return AnsiCharFromUnicode(unit); }
 
 std::vector<ResourceEntry> ParseResourceFile(const uint8_t* data, size_t size) {
     std::vector<ResourceEntry> entries;

@@ -42,17 +42,8 @@ struct DialogTemplate {
     std::vector<ItemTemplate> items;
 };
 
-// Windows ANSI for the UTF-16 of a template (code page 1252; unknown characters become '?').
-char AnsiFromUnicode(uint16_t u) {
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
-    static const uint16_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    for (int i = 0; i < 32; ++i)
-        if (k80[i] == u && u != 0) return static_cast<char>(0x80 + i);
-    return '?';
-}
+// Windows ANSI for the UTF-16 of a template.
+char AnsiFromUnicode(uint16_t u) { return kernel::AnsiCharFromUnicode(u); }
 
 class TemplateReader {
 public:
