@@ -66,8 +66,8 @@ HICON SystemIcon(LPCSTR id);
 // An icon from the bytes of an RT_ICON resource (a DIB with its AND mask).
 HICON CreateIconFromResourceBits(const uint8_t* data, size_t size);
 
-// System colours for brushes given as COLOR_x + 1 (class backgrounds) and for grey text. USER
-// installs its GetSysColor here; until then the Windows 3.1 default colours apply.
+// System colours for brushes given as COLOR_x + 1 (class backgrounds), for grey text and for
+// USER's GetSysColor: the Windows 3.1 default scheme, unless a provider replaces it.
 void SetSysColorProvider(COLORREF (*provider)(int index));
 COLORREF SysColor(int index);
 

@@ -1,4 +1,4 @@
-// System metrics and the Windows 3.1 default colours.
+// System metrics and colours.
 #include "gdi/gdi_internal.h"
 #include "user/state.h"
 
@@ -7,29 +7,6 @@ using namespace win16::user;
 
 namespace {
 
-const COLORREF kDefaultColors[] = {
-    RGB(192, 192, 192),  // COLOR_SCROLLBAR
-    RGB(192, 192, 192),  // COLOR_BACKGROUND
-    RGB(0, 0, 128),      // COLOR_ACTIVECAPTION
-    RGB(255, 255, 255),  // COLOR_INACTIVECAPTION
-    RGB(255, 255, 255),  // COLOR_MENU
-    RGB(255, 255, 255),  // COLOR_WINDOW
-    RGB(0, 0, 0),        // COLOR_WINDOWFRAME
-    RGB(0, 0, 0),        // COLOR_MENUTEXT
-    RGB(0, 0, 0),        // COLOR_WINDOWTEXT
-    RGB(255, 255, 255),  // COLOR_CAPTIONTEXT
-    RGB(192, 192, 192),  // COLOR_ACTIVEBORDER
-    RGB(192, 192, 192),  // COLOR_INACTIVEBORDER
-    RGB(255, 255, 255),  // COLOR_APPWORKSPACE
-    RGB(0, 0, 128),      // COLOR_HIGHLIGHT
-    RGB(255, 255, 255),  // COLOR_HIGHLIGHTTEXT
-    RGB(192, 192, 192),  // COLOR_BTNFACE
-    RGB(128, 128, 128),  // COLOR_BTNSHADOW
-    RGB(128, 128, 128),  // COLOR_GRAYTEXT
-    RGB(0, 0, 0),        // COLOR_BTNTEXT
-    RGB(0, 0, 0),        // COLOR_INACTIVECAPTIONTEXT
-    RGB(255, 255, 255),  // COLOR_BTNHIGHLIGHT
-};
 
 int ScreenSize(bool width) {
     if (gdi::Surface* screen = gdi::Screen()) return width ? screen->width : screen->height;
@@ -79,9 +56,9 @@ int WINAPI GetSystemMetrics(int index) {
     }
 }
 
+// The colour scheme is GDI's, which paints COLOR_x + 1 brushes with it.
 COLORREF WINAPI GetSysColor(int index) {
-    if (index < 0 || index >= static_cast<int>(sizeof kDefaultColors / sizeof kDefaultColors[0])) return 0;
-    return kDefaultColors[index];
+    return gdi::SysColor(index);
 }
 
 }  // extern "C"

@@ -49,7 +49,6 @@ void Startup(display::Display& display) {
     s.display = &display;
     MakeDesktop(s);
     gdi::AttachScreen(&display.Screen());
-    gdi::SetSysColorProvider(GetSysColor);
     s.cursor = POINT{static_cast<int16_t>(display.Screen().width / 2), static_cast<int16_t>(display.Screen().height / 2)};
     s.cursorShape = ArrowCursor();
     registeringSystemClasses = true;

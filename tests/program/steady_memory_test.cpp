@@ -12,6 +12,10 @@
 #include "program/saver_fixtures.h"
 #include "program/saver_run.h"
 
+// The sanitizer's quarantine holds every freed allocation for a while and so takes fresh pages
+// for the small ones of every strip copied; the test is about the platform's own memory.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=0"; }
+
 namespace {
 
 struct Usage {
