@@ -8,3 +8,5 @@ cmake --build build-test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+# The fuzz targets, for a bounded time each (a longer campaign: FUZZ_SECONDS=600 tools/run-fuzz.sh).
+FUZZ_SECONDS=${FUZZ_SECONDS:-20} bash tools/run-fuzz.sh
