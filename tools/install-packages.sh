@@ -8,7 +8,7 @@ packages=(
   binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64  # windres for the resources; the Windows build
   libsdl2-dev                                     # the real display
   imagemagick                                     # test pictures written by a real encoder
-  xvfb xdotool x11-apps python3                   # tests on a real X display
+  xvfb xdotool x11-apps x11-utils python3         # tests on a real X display
   clang libclang-rt-dev                           # the fuzz targets
 )
 if [ "${ORVANEL_WITH_WINE:-1}" = 1 ]; then

@@ -68,15 +68,18 @@ void Row8(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables
     s += x0;
     for (int i = 0; i < n; ++i) d[i] = lut[s[i]];
 }
-// Blue, green, red in memory are 0x00RRGGBB read as a little-endian word; every pixel but the
-// last of a row is read as one word (its fourth byte belongs to the next pixel).
+// Blue, green, red in memory are 0x00RRGGBB read as a little-endian word: four pixels are three
+// words, split and joined.
 void Row24(const uint8_t* s, int x0, int n, const uint32_t*, const ByteTables&, uint32_t* d) {
     s += static_cast<size_t>(x0) * 3;
     int i = 0;
-    for (; i + 1 < n; ++i, s += 3) {
-        uint32_t v;
-        std::memcpy(&v, s, sizeof v);
-        d[i] = v & 0xFFFFFF;
+    for (; i + 4 <= n; i += 4, s += 12) {
+        uint32_t w[3];
+        std::memcpy(w, s, sizeof w);
+        d[i] = w[0] & 0xFFFFFF;
+        d[i + 1] = (w[0] >> 24) | ((w[1] & 0xFFFF) << 8);
+        d[i + 2] = (w[1] >> 16) | ((w[2] & 0xFF) << 16);
+        d[i + 3] = w[2] >> 8;
     }
     for (; i < n; ++i, s += 3) d[i] = (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
 }

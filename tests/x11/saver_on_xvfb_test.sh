@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The saver on a real X display through the SDL display, against the headless run of the same
 # scenario: before the first tick the banner, after it the picture, pixel for pixel the same;
-# moving the pointer by 10 pixels ends it with exit code 0.
+# moving the pointer by 10 pixels ends it with exit code 0. Then the same saver drawing into
+# another program's window (here the root window, as xscreensaver hands one over), stopped as
+# xscreensaver stops it.
 #   saver_on_xvfb_test.sh <orvanel binary> <work directory>
 set -euo pipefail
 # SDL's D-Bus connection (it holds off the desktop's own screen saver) leaves allocations behind
@@ -9,7 +11,7 @@ set -euo pipefail
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 orvanel=$1
 work=$2
-for tool in Xvfb xdotool import convert compare; do
+for tool in Xvfb xdotool xwininfo import convert compare; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 rm -rf "$work" && mkdir -p "$work/win"
@@ -57,5 +59,16 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ "$exit_code" = 0 ] || { echo "FAIL: the saver did not end with 0 after the pointer moved (got $exit_code)"; cat saver.log; status=1; }
+
+root=$(xwininfo -root | awk '/Window id/ { print $4 }')
+XSCREENSAVER_WINDOW=$root WIN16_DISPLAY=sdl WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s >foreign.log 2>&1 &
+saver=$!
+sleep 12
+import -window root foreign-picture.png
+same headless-picture.png foreign-picture.png || status=1
+kill -TERM $saver
+for _ in $(seq 50); do kill -0 $saver 2>/dev/null || break; sleep 0.1; done
+if kill -0 $saver 2>/dev/null; then echo "FAIL: the saver in the foreign window did not stop"; status=1; fi
+
 [ $status = 0 ] && echo "PASS"
 exit $status
