@@ -46,7 +46,6 @@
 #include "settings/settings.h"
 #include "startup/startup.h"
 #include "win16.h"
-#include "gdi/pixel_pool.h"
 
 extern "C" const unsigned char orvanel_module_res[], orvanel_module_res_end[];
 extern char** environ;
@@ -229,20 +228,26 @@ const char* const kRevealNames[5] = {"0 both edges", "1 left-right", "2 right-le
                                      "4 bottom-top"};
 
 // The same strips between two plain pixel arrays: src is the picture (w x h), dst the screen.
+// The screen starts 2 KB into its array: rows of the same width at the same offset within a
+// page would make every store alias a load of the copy, an artefact of the floor's own layout.
 struct Plain {
     int w, h, sw, sh;
-    std::vector<uint32_t> src, dst;
+    std::vector<uint32_t> src, screen;
+    uint32_t* dst = nullptr;
+    Plain(int w_, int h_, int sw_, int sh_)
+        : w(w_), h(h_), sw(sw_), sh(sh_), src(static_cast<size_t>(w) * h, 0x123456),
+          screen(static_cast<size_t>(sw) * sh + 512, 0), dst(screen.data() + 512) {}
     void Column(int c, int x, int y) {
         int rows = std::min(h, sh - y);
         const uint32_t* s = src.data() + c;
-        uint32_t* d = dst.data() + static_cast<size_t>(y) * sw + x;
+        uint32_t* d = dst + static_cast<size_t>(y) * sw + x;
         for (int r = 0; r < rows; ++r) d[static_cast<size_t>(r) * sw] = s[static_cast<size_t>(r) * w];
     }
     void Row(int r, int x, int y) {
         if (y >= sh) return;
         int n = std::min(w, sw - x);
-        std::memcpy(dst.data() + static_cast<size_t>(y) * sw + x, src.data() + static_cast<size_t>(r) * w, n * 4u);
-        std::memcpy(dst.data() + static_cast<size_t>(y) * sw + x, src.data() + static_cast<size_t>(r) * w, n * 4u);
+        std::memcpy(dst + static_cast<size_t>(y) * sw + x, src.data() + static_cast<size_t>(r) * w, n * 4u);
+        std::memcpy(dst + static_cast<size_t>(y) * sw + x, src.data() + static_cast<size_t>(r) * w, n * 4u);
     }
     void Run(int reveal) {
         bool narrow = w < sw;
@@ -255,7 +260,7 @@ struct Plain {
                 int n = xoff >= w ? 0 : w - xoff;
                 for (int k = 0; k < n; ++k) Column(k, xoff + k, yoff), Column(w - 1 - k, xoff + w - 1 - k, yoff);
                 for (int r = 0; r < h && yoff + r < sh; ++r)
-                    std::memcpy(dst.data() + static_cast<size_t>(yoff + r) * sw + xoff,
+                    std::memcpy(dst + static_cast<size_t>(yoff + r) * sw + xoff,
                                 src.data() + static_cast<size_t>(r) * w, w * 4u);
             } else {
                 for (int k = 0; k < cols; ++k) Column(k, k, 0), Column(sw - 1 - k, sw - 1 - k, 0);
@@ -383,7 +388,6 @@ int main(int argc, char** argv) {
         Row("", m[0], "floor", m[2], 2.0, "<= 2");
     }
     ReleasePicture();
-    { auto s = win16::gdi::PixelPoolState(); std::fprintf(stderr, "pool kept=%zu reused=%ld\n", s.kept, s.reused); }
 
     std::printf("\n| %-28s | %12s | %-6s %12s | %6s | %s\n", "reveal (unpaced)", "BitBlt", "vs", "plain loops",
                 "ratio", "goal");
@@ -398,8 +402,7 @@ int main(int argc, char** argv) {
         int16_t w = c.w, h = c.h;
         int16_t xoff = static_cast<int16_t>((ScreenWidth - w) / 2);
         int16_t yoff = static_cast<int16_t>(h < ScreenHeight ? (ScreenHeight - h) / 2 : 0);
-        Plain plain{w, h, kScreenW, kScreenH, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0x123456),
-                    std::vector<uint32_t>(static_cast<size_t>(kScreenW) * kScreenH, 0)};
+        Plain plain(w, h, kScreenW, kScreenH);
         for (int r = 0; r < 5; ++r) {
             auto m = Interleaved(quick ? 3 : 15, {
                 [&] {

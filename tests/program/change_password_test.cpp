@@ -112,6 +112,11 @@ TEST_F(ChangePassword, FirstPasswordNeedsNewTypedTwice) {
     EXPECT_EQ(StoredPassword(), "kiC") << win_.Read("control.ini");
     IniSection own = ParseIni(win_.Read("control.ini"))["ScreenSaver.ORVANEL"];
     EXPECT_EQ(own, (IniSection{{"PWProtected", "1"}}));
+
+    // The saver reads the same file: a key brings its prompt, and the password set here ends it.
+    RunResult saver = RunOrvanel({"/s"}, win_.Path(), {"key SPACE", DumpStep("prompt.txt"), "type aBc", "key RETURN"});
+    EXPECT_EQ(saver.exitCode, 0) << saver.err;
+    EXPECT_NE(win_.Read("prompt.txt").find("text=\"Orvanel\""), std::string::npos) << "the prompt was up";
 }
 
 TEST_F(ChangePassword, CancelWritesNothing) {
