@@ -37,7 +37,7 @@ private:
     int len_ = 0;
 };
 
-struct Spec {
+struct FormatField {
     bool left = false;
     bool zero = false;
     bool alternate = false;
@@ -55,20 +55,20 @@ int ReadNumber(const char*& p) {
     return n;
 }
 
-void PutField(Output& out, const Spec& spec, const char* prefix, const char* body, size_t bodyLen,
+void PutField(Output& out, const FormatField& field, const char* prefix, const char* body, size_t bodyLen,
               int zeros) {
     size_t prefixLen = std::strlen(prefix);
     int len = static_cast<int>(prefixLen + bodyLen) + zeros;
-    int pad = spec.width > len ? spec.width - len : 0;
-    if (!spec.left && !spec.zero) out.Pad(' ', pad);
+    int pad = field.width > len ? field.width - len : 0;
+    if (!field.left && !field.zero) out.Pad(' ', pad);
     out.Put(prefix, prefixLen);
-    if (!spec.left && spec.zero) out.Pad('0', pad);
+    if (!field.left && field.zero) out.Pad('0', pad);
     out.Pad('0', zeros);
     out.Put(body, bodyLen);
-    if (spec.left) out.Pad(' ', pad);
+    if (field.left) out.Pad(' ', pad);
 }
 
-void PutNumber(Output& out, const Spec& spec, char conv, uint32_t magnitude, bool negative) {
+void PutNumber(Output& out, const FormatField& field, char conv, uint32_t magnitude, bool negative) {
     char digits[16];
     int n = 0;
     unsigned base = (conv == 'x' || conv == 'X') ? 16 : 10;
@@ -79,13 +79,13 @@ void PutNumber(Output& out, const Spec& spec, char conv, uint32_t magnitude, boo
     } while (magnitude);
     char body[16];
     for (int i = 0; i < n; ++i) body[i] = digits[n - 1 - i];
-    if (spec.precision == 0 && n == 1 && body[0] == '0') n = 0;
-    int zeros = spec.precision > n ? spec.precision - n : 0;
+    if (field.precision == 0 && n == 1 && body[0] == '0') n = 0;
+    int zeros = field.precision > n ? field.precision - n : 0;
     const char* prefix = "";
     if (negative) prefix = "-";
-    else if (spec.alternate && base == 16 && !(n == 1 && body[0] == '0') && n > 0) prefix = conv == 'X' ? "0X" : "0x";
-    Spec s = spec;
-    if (spec.precision >= 0) s.zero = false;  // a precision pads with its own zeros only
+    else if (field.alternate && base == 16 && !(n == 1 && body[0] == '0') && n > 0) prefix = conv == 'X' ? "0X" : "0x";
+    FormatField s = field;
+    if (field.precision >= 0) s.zero = false;  // a precision pads with its own zeros only
     PutField(out, s, prefix, body, static_cast<size_t>(n), zeros);
 }
 
@@ -100,20 +100,20 @@ int FormatWindows(char* dest, const char* format, va_list args) {
             continue;
         }
         const char* start = p++;
-        Spec spec;
+        FormatField field;
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '0') spec.zero = true;
-            else if (*p == '#') spec.alternate = true;
+            if (*p == '-') field.left = true;
+            else if (*p == '0') field.zero = true;
+            else if (*p == '#') field.alternate = true;
             else break;
         }
-        spec.width = ReadNumber(p);
+        field.width = ReadNumber(p);
         if (*p == '.') {
             ++p;
-            spec.precision = ReadNumber(p);
+            field.precision = ReadNumber(p);
         }
         if (*p == 'l' || *p == 'L') {
-            spec.isLong = true;
+            field.isLong = true;
             ++p;
         } else if (*p == 'h') {
             ++p;
@@ -123,31 +123,31 @@ int FormatWindows(char* dest, const char* format, va_list args) {
             case 's': {
                 const char* s = va_arg(args, const char*);
                 if (!s) s = "(null)";
-                size_t n = spec.precision >= 0 ? strnlen(s, static_cast<size_t>(spec.precision)) : std::strlen(s);
-                Spec st = spec;
+                size_t n = field.precision >= 0 ? strnlen(s, static_cast<size_t>(field.precision)) : std::strlen(s);
+                FormatField st = field;
                 st.zero = false;
                 PutField(out, st, "", s, n, 0);
                 break;
             }
             case 'c': {
                 char c = static_cast<char>(va_arg(args, int));
-                Spec st = spec;
+                FormatField st = field;
                 st.zero = false;
                 PutField(out, st, "", &c, 1, 0);
                 break;
             }
             case 'd':
             case 'i': {
-                int32_t v = spec.isLong ? va_arg(args, int32_t) : static_cast<int16_t>(va_arg(args, int));
+                int32_t v = field.isLong ? va_arg(args, int32_t) : static_cast<int16_t>(va_arg(args, int));
                 uint32_t magnitude = v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-                PutNumber(out, spec, 'd', magnitude, v < 0);
+                PutNumber(out, field, 'd', magnitude, v < 0);
                 break;
             }
             case 'u':
             case 'x':
             case 'X': {
-                uint32_t v = spec.isLong ? va_arg(args, uint32_t) : static_cast<uint16_t>(va_arg(args, unsigned));
-                PutNumber(out, spec, conv, v, false);
+                uint32_t v = field.isLong ? va_arg(args, uint32_t) : static_cast<uint16_t>(va_arg(args, unsigned));
+                PutNumber(out, field, conv, v, false);
                 break;
             }
             case '\0':
