@@ -21,6 +21,8 @@
 namespace profile_roundtrip {
 
 inline const char* const kFile = "control.ini";
+// What a read gives for a missing key: no value can hold a line feed.
+inline const char* const kMissing = "\nmissing";
 
 // A list of names as GetPrivateProfileString returns it (each NUL-terminated, a final NUL).
 inline std::vector<std::string> SplitList(const std::vector<char>& buf, int n) {
@@ -55,7 +57,7 @@ inline Snapshot Read(size_t room) {
             SplitList(buf, GetPrivateProfileString(section.c_str(), nullptr, "", buf.data(), size, kFile));
         for (const std::string& key : keys) {
             // The default must never come back for a key the file lists.
-            GetPrivateProfileString(section.c_str(), key.c_str(), "\x01missing", buf.data(), size, kFile);
+            GetPrivateProfileString(section.c_str(), key.c_str(), kMissing, buf.data(), size, kFile);
             snap.values[{Upper(section), Upper(key)}] = buf.data();
             GetPrivateProfileInt(section.c_str(), key.c_str(), 7, kFile);
         }
@@ -77,7 +79,7 @@ inline std::string Run(const std::string& dir, const uint8_t* data, size_t size)
     size_t room = size + 64;
     Snapshot before = Read(room);
     for (const auto& [name, value] : before.values)
-        if (value == "\x01missing") return "listed key " + name.second + " reads as missing";
+        if (value == kMissing) return "listed key " + name.second + " reads as missing";
 
     std::string section, key;
     if (!before.sections.empty() && data[0] % 4 != 0)
@@ -107,7 +109,7 @@ inline std::string Run(const std::string& dir, const uint8_t* data, size_t size)
     }
     if (written) {
         std::vector<char> buf(room);
-        GetPrivateProfileString(section.c_str(), key.c_str(), "\x01missing", buf.data(), static_cast<int>(room), kFile);
+        GetPrivateProfileString(section.c_str(), key.c_str(), kMissing, buf.data(), static_cast<int>(room), kFile);
         std::string want = value;
         while (!want.empty() && (want.back() == ' ' || want.back() == '\t')) want.pop_back();
         size_t lead = want.find_first_not_of(" \t");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "win16.h"
 
@@ -16,8 +17,17 @@ struct FreeBytes {
 };
 using BlockBytes = std::unique_ptr<uint8_t, FreeBytes>;
 
+// Large blocks that are freed keep their memory here for the next block of about the same
+// size: a slideshow frees and makes its picture's blocks again at the same sizes on every tick,
+// and fresh memory would cost a page fault per 4 KB on first touch. Kept memory counts as
+// free (LiveBytes, the memory limit); a block made from it is zeroed like fresh memory.
 class BlockStore {
 public:
+    BlockStore();
+    ~BlockStore();
+    BlockStore(const BlockStore&) = delete;
+    BlockStore& operator=(const BlockStore&) = delete;
+
     // Memory for a block of size bytes (0 allowed); null when the live total would pass the
     // platform's memory limit or the host has none. credit is the size of a block that the caller
     // gives back right after (a reallocation), so it does not count twice. The bytes are always
@@ -27,9 +37,24 @@ public:
     // A block that shrank in place gives back the bytes past its new end.
     void Shrunk(DWORD by) { liveBytes_ -= by; }
     uint64_t LiveBytes() const { return liveBytes_; }
+    // Memory kept for reuse: how many pieces and bytes, and how many blocks were made from it.
+    size_t KeptPieces() const { return kept_.size(); }
+    uint64_t KeptBytes() const { return keptBytes_; }
+    long Reused() const { return reused_; }
 
 private:
+    struct Kept {
+        uint8_t* bytes;
+        DWORD capacity;
+    };
+    uint8_t* TakeKept(DWORD size);
+    void Keep(uint8_t* bytes, DWORD capacity);
+    void DropKept(size_t index);
+
     uint64_t liveBytes_ = 0;
+    std::vector<Kept> kept_;  // oldest first
+    uint64_t keptBytes_ = 0;
+    long reused_ = 0;
 };
 
 BlockStore& Blocks();

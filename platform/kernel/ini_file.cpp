@@ -19,7 +19,8 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-// Names are compared as C strings, so a name holding a NUL byte matches only up to it.
+// Names and values are read as C strings, so one holding a NUL byte ends there; blanks are
+// trimmed after that, so that what a listing gives is what a look-up finds.
 std::string CString(const std::string& s) { return s.substr(0, s.find('\0')); }
 
 bool SameName(const std::string& a, const std::string& b) {
@@ -41,7 +42,7 @@ std::optional<std::string> SectionName(const IniLine& line) {
     if (i >= line.text.size() || line.text[i] != '[') return std::nullopt;
     size_t close = line.text.find(']', i + 1);
     size_t end = close == std::string::npos ? line.text.size() : close;
-    return CString(Trim(line.text.substr(i + 1, end - i - 1)));
+    return Trim(CString(line.text.substr(i + 1, end - i - 1)));
 }
 
 // The key of a key line, or nothing for headers, comments and lines without '='.
@@ -50,7 +51,7 @@ std::optional<std::string> KeyName(const IniLine& line) {
     if (i >= line.text.size() || line.text[i] == '[' || line.text[i] == ';') return std::nullopt;
     size_t eq = line.text.find('=');
     if (eq == std::string::npos) return std::nullopt;
-    return CString(Trim(line.text.substr(0, eq)));
+    return Trim(CString(line.text.substr(0, eq)));
 }
 
 void AddUnique(std::vector<std::string>& names, const std::string& name) {
@@ -118,7 +119,7 @@ std::optional<size_t> IniFile::FindKey(size_t header, const std::string& key) co
 
 std::string IniFile::ValueAt(size_t line) const {
     const std::string& text = lines_[line].text;
-    return CString(Trim(text.substr(text.find('=') + 1)));
+    return Trim(CString(text.substr(text.find('=') + 1)));
 }
 
 std::vector<std::string> IniFile::SectionNames() const {

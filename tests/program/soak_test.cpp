@@ -160,6 +160,8 @@ TEST(SaverSoak, EveryLoadFailureLeavesNothingBehind) {
         ASSERT_TRUE(win16::test::WriteWholeFile(session.PathInWindowsDir("control.ini"),
                                                 "[ScreenSaver.ORVANEL]\r\nSpeed=10\r\nBITMAP1=good.bmp\r\n"
                                                 "BITMAP2=bad.bmp\r\nBITMAP3=\r\n"));
+        // The class icon is loaded once for the module and stays, as on Windows.
+        LoadIcon(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(100));
         std::map<std::string, long> before = saver_run::Live(session.Counts());
         std::vector<int> loaded;
         int ticks = saver_run::RunSaver([&](int) { loaded.push_back(ImageLoaded); });
