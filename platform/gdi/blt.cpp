@@ -90,7 +90,7 @@ BOOL WINAPI BitBlt(HDC hdcDest, int nXDest, int nYDest, int nWidth, int nHeight,
         return TRUE;
     }
     Target st;
-    if (!MakeTarget(hdcSrc, st)) return FALSE;
+    if (!MakeTarget(hdcSrc, st, false)) return FALSE;
     if (nWidth <= 0 || nHeight <= 0) {
         LogScreenBlt(dt, nXDest, nYDest, nWidth, nHeight, nXSrc, nYSrc, dwRop, touched);
         return TRUE;

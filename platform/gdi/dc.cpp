@@ -93,7 +93,7 @@ Surface* DCSurface(const DCObj& dc, bool* mono) {
     return &b->surface;
 }
 
-bool MakeTarget(HDC hdc, Target& t) {
+bool MakeTarget(HDC hdc, Target& t, bool withClip) {
     DCObj* dc = Lookup<DCObj>(hdc);
     if (!dc) return false;
     t.dc = dc;
@@ -102,7 +102,7 @@ bool MakeTarget(HDC hdc, Target& t) {
     if (!t.surface) return false;
     t.dx = dc->originX - dc->st.orgX;
     t.dy = dc->originY - dc->st.orgY;
-    t.clip = ComputeClip(*dc, *t.surface);
+    if (withClip) t.clip = ComputeClip(*dc, *t.surface);
     return true;
 }
 

@@ -175,8 +175,9 @@ struct Target {
     RectList clip;       // disjoint, inside the surface
     IRect Device(long long x, long long y, long long w, long long h) const { return RectFrom(x + dx, y + dy, w, h); }
 };
-// False when the DC is unknown or has no pixels to draw on.
-bool MakeTarget(HDC hdc, Target& t);
+// False when the DC is unknown or has no pixels to draw on. A source of a copy needs no clip
+// list (a DC's clip limits what is drawn on it, not what is read from it).
+bool MakeTarget(HDC hdc, Target& t, bool withClip = true);
 Surface* DCSurface(const DCObj& dc, bool* mono);
 uint32_t ResolveColor(const DCObj& dc, COLORREF c, bool mono);
 // The brush of the DC as a pixel; false for a null brush.
