@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "kernel/reuse_pool.h"
 #include "win16.h"
 
 namespace win16::kernel {
@@ -38,23 +39,23 @@ public:
     void Shrunk(DWORD by) { liveBytes_ -= by; }
     uint64_t LiveBytes() const { return liveBytes_; }
     // Memory kept for reuse: how many pieces and bytes, and how many blocks were made from it.
-    size_t KeptPieces() const { return kept_.size(); }
-    uint64_t KeptBytes() const { return keptBytes_; }
-    long Reused() const { return reused_; }
+    size_t KeptPieces() const { return kept_.KeptPieces(); }
+    uint64_t KeptBytes() const { return kept_.KeptBytes(); }
+    long Reused() const { return kept_.Reused(); }
 
 private:
-    struct Kept {
-        uint8_t* bytes;
+    struct KeptPiece {
+        BlockBytes bytes;
         DWORD capacity;
     };
-    uint8_t* TakeKept(DWORD size);
-    void Keep(uint8_t* bytes, DWORD capacity);
-    void DropKept(size_t index);
+    struct KeptTraits {
+        static size_t Bytes(const KeptPiece& k) { return k.capacity; }
+        static const void* Data(const KeptPiece& k) { return k.bytes.get(); }
+    };
+    using Pool = ReusePool<KeptPiece, KeptTraits>;
 
     uint64_t liveBytes_ = 0;
-    std::vector<Kept> kept_;  // oldest first
-    uint64_t keptBytes_ = 0;
-    long reused_ = 0;
+    Pool kept_;
 };
 
 BlockStore& Blocks();
