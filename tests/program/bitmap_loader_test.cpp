@@ -13,16 +13,8 @@ using win16::test::BmpFile;
 
 namespace {
 
-class LoaderTest : public ::testing::Test {
+class LoaderTest : public LoaderFixture {
 protected:
-    void SetUp() override {
-        window_ = MakePlainWindow();
-        ASSERT_NE(window_, nullptr);
-        ResetLoader();
-        ASSERT_NE(DibBuffer, nullptr);
-    }
-    void TearDown() override { FreeLoader(); }
-
     void WriteFile(const std::string& name, const std::string& bytes) {
         ASSERT_TRUE(win16::test::WriteWholeFile(session_.PathInWindowsDir(name), bytes));
     }
@@ -34,9 +26,6 @@ protected:
         NextSlot = 0;
         return LoadNextBitmap(window_);
     }
-
-    win16::test::HeadlessSession session_;
-    HWND window_ = nullptr;
 };
 
 // ---- Which file comes next --------------------------------------------------------------------

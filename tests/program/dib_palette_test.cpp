@@ -13,17 +13,8 @@ using win16::test::BmpFile;
 
 namespace {
 
-class PaletteTest : public ::testing::Test {
+class PaletteTest : public LoaderFixture {
 protected:
-    void SetUp() override {
-        window_ = MakePlainWindow();
-        ASSERT_NE(window_, nullptr);
-        ResetLoader();
-        ScreenWidth = 640;
-        ScreenHeight = 480;
-    }
-    void TearDown() override { FreeLoader(); }
-
     // Loads a picture through the real loader, so DibBuffer is exactly what the renderer gets.
     void Load(const BmpFile& bmp) {
         ASSERT_TRUE(win16::test::WriteBmp(session_.PathInWindowsDir("p.bmp"), bmp));
@@ -46,9 +37,6 @@ protected:
         GlobalUnlock(block);
         return bytes;
     }
-
-    win16::test::HeadlessSession session_;
-    HWND window_ = nullptr;
 };
 
 TEST_F(PaletteTest, SizesAndIndicesFollowTheColourCount) {

@@ -29,17 +29,8 @@ std::string WithName(const char* format, const std::string& name) {
     return text;
 }
 
-class BadInputTest : public ::testing::Test {
+class BadInputTest : public LoaderFixture {
 protected:
-    void SetUp() override {
-        window_ = MakePlainWindow();
-        ASSERT_NE(window_, nullptr);
-        ResetLoader();
-        ScreenWidth = 640;
-        ScreenHeight = 480;
-    }
-    void TearDown() override { FreeLoader(); }
-
     // Loads the bytes as "bad.bmp"; shows and releases what loads. Returns the load's result and
     // the text the load drew ("" for none).
     int Try(const std::string& bytes, std::string& text) {
@@ -70,9 +61,6 @@ protected:
         EXPECT_NE(DibBuffer, nullptr);
         return result;
     }
-
-    win16::test::HeadlessSession session_;
-    HWND window_ = nullptr;
 };
 
 TEST_F(BadInputTest, AFileCutShortAtEveryLength) {

@@ -87,6 +87,24 @@ inline void FreeLoader() {
     DibBuffer = nullptr;
 }
 
+// A headless session with a plain window on a 640 x 480 screen and the loader's state as the
+// slideshow window's WM_CREATE leaves it; released after each test.
+class LoaderFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = MakePlainWindow();
+        ASSERT_NE(window_, nullptr);
+        ResetLoader();
+        ASSERT_NE(DibBuffer, nullptr);
+        ScreenWidth = 640;
+        ScreenHeight = 480;
+    }
+    void TearDown() override { FreeLoader(); }
+
+    win16::test::HeadlessSession session_;
+    HWND window_ = nullptr;
+};
+
 // DibBuffer's bytes, the whole block.
 inline std::vector<uint8_t> DibBytes() {
     std::vector<uint8_t> bytes(GlobalSize(DibBuffer));
