@@ -8,6 +8,7 @@
 
 #include "kernel/kernel_internal.h"
 #include "user/state.h"
+#include "user/user_internal.h"
 
 namespace win16::user {
 
@@ -119,6 +120,7 @@ void FreeWindow(HWND hwnd) {
     if (!w) return;
     KillTimersOf(hwnd);
     PurgeMessagesOf(hwnd);
+    ForgetSystemMenu(hwnd);  // a later window given the same handle starts with the standard menu
     State& s = S();
     if (s.capture == hwnd) s.capture = HWND{};
     if (s.focus == hwnd) s.focus = HWND{};
