@@ -16,7 +16,7 @@ WORD NewBitmap(int width, int height, bool mono) {
     auto b = std::make_unique<BitmapObj>();
     b->surface.width = width;
     b->surface.height = height;
-    b->surface.pixels = TakePixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    b->surface.pixels = TakePixels(static_cast<size_t>(width) * static_cast<size_t>(height), b->uncleared);
     b->mono = mono;
     return AddObject(std::move(b));
 }
@@ -40,7 +40,7 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT cbPlanes, UINT cbBits,
     if (depth != 1 && depth != 24 && depth != 32) return nullptr;
     WORD h = NewBitmap(nWidth, nHeight, depth == 1);
     if (!h || !lpvBits) return WORD_HANDLE(HBITMAP, h);
-    Surface& s = static_cast<BitmapObj*>(Peek(h))->surface;
+    Surface& s = static_cast<BitmapObj*>(Peek(h))->Pixels();
     const auto* src = static_cast<const uint8_t*>(lpvBits);
     // Device-dependent rows are padded to 16 bits.
     size_t stride = depth == 1 ? (static_cast<size_t>(nWidth) + 15) / 16 * 2

@@ -90,7 +90,7 @@ Surface* DCSurface(const DCObj& dc, bool* mono) {
     if (!o || o->kind != ObjKind::Bitmap) return nullptr;
     auto* b = static_cast<BitmapObj*>(o);
     if (mono) *mono = b->mono;
-    return &b->surface;
+    return &b->Pixels();
 }
 
 bool MakeTarget(HDC hdc, Target& t, bool withClip) {

@@ -237,10 +237,14 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP hbmp, UINT uStartScan, UINT cScanLines, co
     uint32_t lut[256];
     BuildLut(info, fuColorUse, PaletteForUse(hdc, fuColorUse), bm->mono, lut);
     const auto* bits = static_cast<const uint8_t*>(lpvBits);
+    // A picture of the bitmap's own size, all its lines at once, writes every pixel.
+    bool whole = info.compression == BI_RGB && uStartScan == 0 && lines == static_cast<UINT>(info.height) &&
+                 info.height == bm->surface.height && info.width >= bm->surface.width;
+    Surface& target = whole ? bm->Overwritten() : bm->Pixels();
     if (info.compression == BI_RGB)
-        ConvertRows(info, bits, uStartScan, lines, lut, bm->mono, bm->surface, 0, 0);
+        ConvertRows(info, bits, uStartScan, lines, lut, bm->mono, target, 0, 0);
     else
-        ConvertRle(info, bits, uStartScan, lines, lut, bm->mono, bm->surface, 0, 0);
+        ConvertRle(info, bits, uStartScan, lines, lut, bm->mono, target, 0, 0);
     return static_cast<int>(lines);
 }
 

@@ -200,7 +200,7 @@ BOOL WINAPI GrayString(HDC hdc, HBRUSH hbr, FARPROC gsprc, LPARAM lParam, int cc
     BOOL ok = proc(mem, lParam, cch);
     Target t2;
     MakeTarget(hdc, t2);  // the callback may have changed the table
-    const Surface& s = Lookup<BitmapObj>(bm)->surface;
+    const Surface& s = Lookup<BitmapObj>(bm)->Pixels();
     IRect box = t2.Device(x, y, cx, cy), touched;
     for (const IRect& piece : t2.clip) {
         IRect i = Intersect(piece, box);

@@ -2,6 +2,7 @@
 // shares (rectangles in device pixels, clip lists, colour conversion). Private to gdi/.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -93,8 +94,23 @@ struct BitmapObj : GdiObject {
     static constexpr ObjKind kKind = ObjKind::Bitmap;
     BitmapObj() : GdiObject(kKind) {}
     ~BitmapObj() override;  // gives the pixels back to the pool (pixel_pool.h)
-    Surface surface;
+    // The pixels, black as a new bitmap's are. Reused memory is cleared here, on first use,
+    // unless a conversion writes every pixel first (Overwritten), so a slideshow's off-screen
+    // bitmap is not cleared only to be overwritten at once.
+    Surface& Pixels() {
+        if (uncleared) {
+            std::fill(surface.pixels.begin(), surface.pixels.end(), 0u);
+            uncleared = false;
+        }
+        return surface;
+    }
+    Surface& Overwritten() {
+        uncleared = false;
+        return surface;
+    }
+    Surface surface;  // reach it through Pixels() or Overwritten()
     bool mono = false;
+    bool uncleared = false;
 };
 
 struct IconObj : GdiObject {

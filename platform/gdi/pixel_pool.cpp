@@ -25,10 +25,12 @@ Pool& ThePool() {
 
 }  // namespace
 
-std::vector<uint32_t> TakePixels(size_t count) {
+std::vector<uint32_t> TakePixels(size_t count, bool& uncleared) {
+    uncleared = false;
     if (Pool::gone) return std::vector<uint32_t>(count, 0);
     if (std::optional<std::vector<uint32_t>> kept = ThePool().Take(count * sizeof(uint32_t))) {
-        kept->assign(count, 0);  // zeroed, as fresh memory would be
+        kept->resize(count);  // a shrink writes nothing; growth (an eighth at most) is zeroed
+        uncleared = true;
         return std::move(*kept);
     }
     return std::vector<uint32_t>(count, 0);
@@ -36,7 +38,7 @@ std::vector<uint32_t> TakePixels(size_t count) {
 
 void GivePixels(std::vector<uint32_t>&& pixels) {
     if (Pool::gone) return;
-    pixels.clear();
+    pixels.resize(pixels.capacity());  // kept whole, so that a later resize needs no writes
     ThePool().Give(std::move(pixels));
 }
 

@@ -12,8 +12,9 @@
 
 namespace win16::gdi {
 
-// `count` pixels, all 0.
-std::vector<uint32_t> TakePixels(size_t count);
+// `count` pixels: all 0, or, when `uncleared` comes back true, reused memory the caller must
+// clear before anything reads it.
+std::vector<uint32_t> TakePixels(size_t count, bool& uncleared);
 // The pixels of a bitmap being deleted; kept when large enough to be worth it.
 void GivePixels(std::vector<uint32_t>&& pixels);
 

@@ -68,9 +68,9 @@ HBITMAP WINAPI LoadBitmap(HINSTANCE hinst, LPCSTR lpszBitmap) {
     PaletteObj none;
     BuildLut(info, DIB_RGB_COLORS, none, false, lut);
     if (info.compression == BI_RGB)
-        ConvertRows(info, bits, 0, static_cast<UINT>(info.height), lut, false, bm->surface, 0, 0);
+        ConvertRows(info, bits, 0, static_cast<UINT>(info.height), lut, false, bm->Pixels(), 0, 0);
     else
-        ConvertRle(info, bits, 0, static_cast<UINT>(info.height), lut, false, bm->surface, 0, 0);
+        ConvertRle(info, bits, 0, static_cast<UINT>(info.height), lut, false, bm->Pixels(), 0, 0);
     return WORD_HANDLE(HBITMAP, h);
 }
 
