@@ -3,8 +3,9 @@
 // with the real executable, and the dialog procedures' answers in-process.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,32 +30,46 @@ struct DumpWindow {
     std::string hwnd, owner;
 };
 
+// The quoted value after `key="` up to the next quote, escapes kept as written.
+bool Quoted(const std::string& line, const std::string& key, size_t& at, std::string& value) {
+    size_t start = line.find(key + "=\"", at);
+    if (start == std::string::npos) return false;
+    start += key.size() + 2;
+    size_t stop = line.find('"', start);
+    if (stop == std::string::npos) return false;
+    value = line.substr(start, stop - start);
+    at = stop + 1;
+    return true;
+}
+
+std::string Word(const std::string& line, const std::string& key) {
+    size_t start = line.find(" " + key + "=");
+    if (start == std::string::npos) return "";
+    start += key.size() + 2;
+    return line.substr(start, line.find(' ', start) - start);
+}
+
 std::vector<DumpWindow> ParseDump(const std::string& dump) {
     std::vector<DumpWindow> out;
-    std::regex line(
-        R"re((\s*)window hwnd=(\S+) class="([^"]*)" text="([^"]*)" rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+)(.*))re");
-    std::regex id(R"( id=(-?\d+))"), owner(R"( owner=(\S+))");
     size_t pos = 0;
     while (pos < dump.size()) {
         size_t end = dump.find('\n', pos);
         if (end == std::string::npos) end = dump.size();
         std::string l = dump.substr(pos, end - pos);
         pos = end + 1;
-        std::smatch m;
-        if (!std::regex_match(l, m, line)) continue;
+        size_t indent = l.find_first_not_of(' ');
+        if (indent == std::string::npos || l.compare(indent, 12, "window hwnd=") != 0) continue;
         DumpWindow w;
-        w.child = !m[1].str().empty();
-        w.hwnd = m[2];
-        w.cls = m[3];
-        w.text = m[4];
-        w.left = std::stoi(m[5]);
-        w.top = std::stoi(m[6]);
-        w.right = std::stoi(m[7]);
-        w.bottom = std::stoi(m[8]);
-        std::string rest = m[9];
-        std::smatch k;
-        if (std::regex_search(rest, k, id)) w.id = std::stoi(k[1]);
-        if (std::regex_search(rest, k, owner)) w.owner = k[1];
+        w.child = indent > 0;
+        w.hwnd = Word(l, "hwnd");
+        size_t at = indent;
+        std::string rect;
+        if (!Quoted(l, "class", at, w.cls) || !Quoted(l, "text", at, w.text)) continue;
+        rect = Word(l.substr(at), "rect");
+        if (std::sscanf(rect.c_str(), "%d,%d,%d,%d", &w.left, &w.top, &w.right, &w.bottom) != 4) continue;
+        std::string rest = l.substr(at);
+        if (std::string id = Word(rest, "id"); !id.empty()) w.id = std::stoi(id);
+        w.owner = Word(rest, "owner");
         out.push_back(w);
     }
     return out;
