@@ -18,20 +18,9 @@ const char kMismatch[] = "The values for New Password and Retype New Password do
 const char kWrongOld[] =
     "The value for Old Password is not correct.\n\nCheck your screen-saver password, and then try again.";
 
-class ChangePassword : public ::testing::Test {
+class ChangePassword : public ConfigureRun {
 protected:
     void SetUp() override { ASSERT_FALSE(ControlLayout().change.empty()); }
-
-    std::string DumpStep(const std::string& name) { return "dump " + (win_ / name); }
-    Dump DumpOf(const std::string& name) {
-        std::string text = win_.Read(name);
-        EXPECT_FALSE(text.empty()) << "no dump " << name << "; the run said: " << last_.err;
-        return ParseDump(text);
-    }
-    RunResult Run(const std::vector<std::string>& steps) {
-        last_ = RunOrvanel({"/c"}, win_.Path(), steps);
-        return last_;
-    }
     std::string StoredPassword() {
         return IniValue(ParseIni(win_.Read("control.ini"))["ScreenSaver"], "Password");
     }
@@ -59,9 +48,6 @@ protected:
                 return &d.windows[i];
         return nullptr;
     }
-
-    TempDir win_;
-    RunResult last_;
 };
 
 TEST_F(ChangePassword, FirstPasswordNeedsNewTypedTwice) {

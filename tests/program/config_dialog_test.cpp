@@ -24,20 +24,9 @@ const char kListFull[] =
     "You have the maximum of 15 bitmaps currently included.  To add a new bitmap, remove at least one from the "
     "included list box.";
 
-class ConfigureDialog : public ::testing::Test {
+class ConfigureDialog : public ConfigureRun {
 protected:
     void SetUp() override { ASSERT_FALSE(ControlLayout().configure.empty()); }
-
-    std::string DumpStep(const std::string& name) { return "dump " + (win_ / name); }
-    Dump DumpOf(const std::string& name) {
-        std::string text = win_.Read(name);
-        EXPECT_FALSE(text.empty()) << "no dump " << name << "; the run said: " << last_.err;
-        return ParseDump(text);
-    }
-    RunResult Run(const std::vector<std::string>& steps) {
-        last_ = RunOrvanel({"/c"}, win_.Path(), steps);
-        return last_;
-    }
     IniSection Section(const std::string& name = kSection) { return ParseIni(win_.Read("control.ini"))[name]; }
     const DumpedWindow* Control(const Dump& d, int id) { return d.Control(kConfigureCaption, id); }
     std::vector<std::string> ListItems(const Dump& d) {
@@ -58,9 +47,6 @@ protected:
         }
         win_.Write("control.ini", ini);
     }
-
-    TempDir win_;
-    RunResult last_;
 };
 
 TEST_F(ConfigureDialog, OpensWithDefaultsAndSavesWhatWasEntered) {

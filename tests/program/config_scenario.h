@@ -132,6 +132,24 @@ inline std::string ClickAt(const std::map<int, std::pair<int, int>>& where, int 
 }
 inline std::string ClickConfigure(int id) { return ClickAt(ControlLayout().configure, id); }
 inline std::string ClickChange(int id) { return ClickAt(ControlLayout().change, id); }
+
+// `orvanel /c` run on a temporary Windows directory, with its dumps read back.
+class ConfigureRun : public ::testing::Test {
+protected:
+    std::string DumpStep(const std::string& name) { return "dump " + (win_ / name); }
+    Dump DumpOf(const std::string& name) {
+        std::string text = win_.Read(name);
+        EXPECT_FALSE(text.empty()) << "no dump " << name << "; the run said: " << last_.err;
+        return ParseDump(text);
+    }
+    win16::test::RunResult Run(const std::vector<std::string>& steps) {
+        last_ = win16::test::RunOrvanel({"/c"}, win_.Path(), steps);
+        return last_;
+    }
+
+    win16::test::TempDir win_;
+    win16::test::RunResult last_;
+};
 // A click on the list box's first item.
 inline std::string ClickFirstItem() {
     return "click " + std::to_string(ControlLayout().listX) + " " + std::to_string(ControlLayout().listTop + 5);
