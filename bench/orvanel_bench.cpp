@@ -12,11 +12,13 @@
 //   reveal   each of the five transitions (the program's own reveal procedures) of a picture
 //            already converted, unpaced, beside the same strips copied by plain loops between
 //            two pixel arrays (columns pixel by pixel, rows by memcpy).
+//   steady   peak RSS and minor page faults over a slideshow of 200 pictures of 3840 x 2160
+//            (the tick to the off-screen bitmap and its release, over and over).
 //   process  the time from exec to the banner on the headless screen (a script whose first step
 //            runs once the program is idle), and the CPU time the saver uses while it waits
 //            30 s for its next tick on the real clock.
 //
-//   orvanel_bench PICTURE_DIR ORVANEL_BINARY [--quick | --load PICTURE COUNT]
+//   orvanel_bench PICTURE_DIR ORVANEL_BINARY [--quick | --load PICTURE COUNT | --reveal R COUNT]
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -41,6 +43,7 @@
 #include "bitmap/bitmap.h"
 #include "display/headless_display.h"
 #include "display/platform_session.h"
+#include "gdi/surface.h"
 #include "kernel/kernel_internal.h"
 #include "saver/saver.h"
 #include "settings/settings.h"
@@ -228,26 +231,39 @@ const char* const kRevealNames[5] = {"0 both edges", "1 left-right", "2 right-le
                                      "4 bottom-top"};
 
 // The same strips between two plain pixel arrays: src is the picture (w x h), dst the screen.
-// The screen starts 2 KB into its array: rows of the same width at the same offset within a
-// page would make every store alias a load of the copy, an artefact of the floor's own layout.
+// They live in memory placed as the platform places a bitmap's and the screen's pixels, so that
+// the comparison is of BitBlt against a loop, not of one memory layout against another; `heap`
+// puts them in plain vectors instead, to show what the placement itself is worth.
 struct Plain {
     int w, h, sw, sh;
-    std::vector<uint32_t> src, screen;
+    win16::gdi::Surface placedSrc, placedScreen;
+    std::vector<uint32_t> heapSrc, heapScreen;
+    const uint32_t* src = nullptr;
     uint32_t* dst = nullptr;
-    Plain(int w_, int h_, int sw_, int sh_)
-        : w(w_), h(h_), sw(sw_), sh(sh_), src(static_cast<size_t>(w) * h, 0x123456),
-          screen(static_cast<size_t>(sw) * sh + 512, 0), dst(screen.data() + 512) {}
+    Plain(int w_, int h_, int sw_, int sh_, bool heap = false) : w(w_), h(h_), sw(sw_), sh(sh_) {
+        if (heap) {
+            heapSrc.assign(static_cast<size_t>(w) * h, 0x123456);
+            heapScreen.assign(static_cast<size_t>(sw) * sh, 0);
+            src = heapSrc.data();
+            dst = heapScreen.data();
+        } else {
+            placedSrc = win16::gdi::Surface(w, h, 0x123456);
+            placedScreen = win16::gdi::Surface::Screen(sw, sh);
+            src = placedSrc.pixels.data();
+            dst = placedScreen.pixels.data();
+        }
+    }
     void Column(int c, int x, int y) {
         int rows = std::min(h, sh - y);
-        const uint32_t* s = src.data() + c;
+        const uint32_t* s = src + c;
         uint32_t* d = dst + static_cast<size_t>(y) * sw + x;
         for (int r = 0; r < rows; ++r) d[static_cast<size_t>(r) * sw] = s[static_cast<size_t>(r) * w];
     }
     void Row(int r, int x, int y) {
         if (y >= sh) return;
         int n = std::min(w, sw - x);
-        std::memcpy(dst + static_cast<size_t>(y) * sw + x, src.data() + static_cast<size_t>(r) * w, n * 4u);
-        std::memcpy(dst + static_cast<size_t>(y) * sw + x, src.data() + static_cast<size_t>(r) * w, n * 4u);
+        std::memcpy(dst + static_cast<size_t>(y) * sw + x, src + static_cast<size_t>(r) * w, n * 4u);
+        std::memcpy(dst + static_cast<size_t>(y) * sw + x, src + static_cast<size_t>(r) * w, n * 4u);
     }
     void Run(int reveal) {
         bool narrow = w < sw;
@@ -261,7 +277,7 @@ struct Plain {
                 for (int k = 0; k < n; ++k) Column(k, xoff + k, yoff), Column(w - 1 - k, xoff + w - 1 - k, yoff);
                 for (int r = 0; r < h && yoff + r < sh; ++r)
                     std::memcpy(dst + static_cast<size_t>(yoff + r) * sw + xoff,
-                                src.data() + static_cast<size_t>(r) * w, w * 4u);
+                                src + static_cast<size_t>(r) * w, w * 4u);
             } else {
                 for (int k = 0; k < cols; ++k) Column(k, k, 0), Column(sw - 1 - k, sw - 1 - k, 0);
             }
@@ -358,6 +374,53 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    // --reveal R N: only reveal R of the wide picture, N times (for a profiler).
+    if (argc > 5 && std::strcmp(argv[3], "--reveal") == 0) {
+        kill(idle, SIGKILL);
+        waitpid(idle, nullptr, 0);
+        Converted c;
+        if (!LoadAndConvert(world.window, "rgb24_1920x1080.bmp", c)) return 1;
+        int r = std::atoi(argv[4]) % 5;
+        std::vector<double> times;
+        for (int i = 0, n = std::atoi(argv[5]); i < n; ++i) {
+            auto t0 = Clock::now();
+            kReveals[r](c.hdc, c.w, c.h, 0, 0);
+            times.push_back(Seconds(t0, Clock::now()));
+        }
+        ReleaseConverted(world.window, c);
+        std::printf("reveal %d: median %.2f ms\n", r, Median(times) * 1e3);
+        return 0;
+    }
+
+    // Steady memory first, while the process's peak RSS is still the slideshow's own: the tick
+    // of a 3840 x 2160 picture over and over, as a slideshow of such pictures does.
+    struct Steady {
+        long peakAfter3 = 0, peakAtEnd = 0, faultsFirst = 0;
+        double faultsAfter = 0;  // per picture, from the fourth on
+        int pictures = 0;
+    } steady;
+    {
+        steady.pictures = quick ? 20 : 200;
+        auto usage = [] {
+            rusage u{};
+            getrusage(RUSAGE_SELF, &u);
+            return u;
+        };
+        long faultsFrom = 0;
+        for (int i = 0; i < steady.pictures; ++i) {
+            long before = usage().ru_minflt;
+            Converted c;
+            if (!LoadAndConvert(world.window, "rgb24_3840x2160.bmp", c)) return 1;
+            ReleaseConverted(world.window, c);
+            ReleasePicture();
+            rusage u = usage();
+            if (i == 0) steady.faultsFirst = u.ru_minflt - before;
+            if (i == 2) steady.peakAfter3 = u.ru_maxrss, faultsFrom = u.ru_minflt;
+            steady.peakAtEnd = u.ru_maxrss;
+            if (i == steady.pictures - 1)
+                steady.faultsAfter = static_cast<double>(u.ru_minflt - faultsFrom) / (steady.pictures - 3);
+        }
+    }
 
     std::printf("Orvanel benchmarks: medians of interleaved rounds; ratio = ours / reference\n\n");
     std::printf("| %-28s | %12s | %-6s %12s | %6s | %s\n", "tick to off-screen bitmap", "ours", "vs", "", "ratio",
@@ -404,7 +467,7 @@ int main(int argc, char** argv) {
         int16_t yoff = static_cast<int16_t>(h < ScreenHeight ? (ScreenHeight - h) / 2 : 0);
         Plain plain(w, h, kScreenW, kScreenH);
         for (int r = 0; r < 5; ++r) {
-            auto m = Interleaved(quick ? 3 : 15, {
+            auto m = Interleaved(quick ? 3 : (r >= 3 ? 61 : 15), {  // rows are quick: more rounds
                 [&] {
                     auto t0 = Clock::now();
                     kReveals[r](c.hdc, w, h, xoff, yoff);
@@ -421,6 +484,23 @@ int main(int argc, char** argv) {
         }
         ReleaseConverted(world.window, c);
         ReleasePicture();
+    }
+    {
+        // What the placement of pixel memory is worth: the wide picture's columns by plain loops.
+        Plain placed(kScreenW, kScreenH, kScreenW, kScreenH), heap(kScreenW, kScreenH, kScreenW, kScreenH, true);
+        auto m = Interleaved(quick ? 3 : 9, {
+            [&] {
+                auto t0 = Clock::now();
+                placed.Run(1);
+                return Seconds(t0, Clock::now());
+            },
+            [&] {
+                auto t0 = Clock::now();
+                heap.Run(1);
+                return Seconds(t0, Clock::now());
+            },
+        });
+        Row("columns, placed memory", m[0], "heap", m[1], 1.0, "(< 1)");
     }
 
     // Exec to banner: the script's first step runs when the program first waits for input,
@@ -448,6 +528,14 @@ int main(int argc, char** argv) {
     int status;
     waitpid(idle, &status, 0);
     (void)idleStart;
+
+    double growth = static_cast<double>(steady.peakAtEnd) / static_cast<double>(steady.peakAfter3);
+    std::printf("\n| %-28s | %s\n", "steady memory", "");
+    std::printf("| %-28s | %ld KB after 3 pictures, %ld KB after %d: %.3f (goal: <= 1.10)%s\n",
+                "peak RSS, 3840x2160 ticks", steady.peakAfter3, steady.peakAtEnd, steady.pictures, growth,
+                growth <= 1.10 ? "" : "  <-- goal missed");
+    std::printf("| %-28s | %ld for the first picture, %.1f a picture from the fourth on (goal: near 0)\n",
+                "minor page faults", steady.faultsFirst, steady.faultsAfter);
 
     std::printf("\n| %-28s | %s\n", "process", "");
     std::printf("| %-28s | %9.2f ms (median of %zu; exec, start-up, first erase, exit)\n", "exec to banner",

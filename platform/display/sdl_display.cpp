@@ -144,7 +144,7 @@ public:
             error = std::string("cannot make the screen texture (") + SDL_GetError() + ")";
             return false;
         }
-        screen_ = gdi::Surface(w, h, 0);
+        screen_ = gdi::Surface::Screen(w, h);
         foreign_ = options.foreignWindow != 0;
         SDL_StartTextInput();
         SDL_DisplayMode current;

@@ -39,13 +39,23 @@ void RowOp(unsigned rop3, uint32_t p, const uint32_t* s, uint32_t* d, int n, con
     }
 }
 
+// Rows through a raster operation or a format change. Kept out of BitBlt's body: its many
+// instances would make BitBlt too big for the compiler to inline the helpers of the plain copy,
+// which a reveal calls once a row or column.
+[[gnu::noinline]] void MappedRows(unsigned rop3, uint32_t pattern, const uint32_t* in, size_t inStride, uint32_t* out,
+                                  size_t outStride, int n, int rows, const SourceMap& map) {
+    for (int y = 0; y < rows; ++y, out += outStride, in += inStride) RowOp(rop3, pattern, in, out, n, map);
+}
+
 void LogScreenBlt(const Target& dt, int x, int y, int w, int h, int xs, int ys, DWORD rop, const IRect& written) {
     if (!dt.screen) return;
-    BltRecord rec{x, y, w, h, xs, ys, rop, {}};
-    if (!written.Empty())
-        rec.written = {static_cast<int16_t>(written.left), static_cast<int16_t>(written.top),
-                       static_cast<int16_t>(written.right), static_cast<int16_t>(written.bottom)};
-    RecordScreenBlt(rec);
+    if (ScreenBltsRecorded()) {
+        BltRecord rec{x, y, w, h, xs, ys, rop, {}};
+        if (!written.Empty())
+            rec.written = {static_cast<int16_t>(written.left), static_cast<int16_t>(written.top),
+                           static_cast<int16_t>(written.right), static_cast<int16_t>(written.bottom)};
+        RecordScreenBlt(rec);
+    }
     NotifyScreen(dt, written, true);
 }
 
@@ -135,7 +145,7 @@ BOOL WINAPI BitBlt(HDC hdcDest, int nXDest, int nYDest, int nWidth, int nHeight,
     const bool plainCopy = rop3 == 0xCC && map.kind == SourceMap::Same;
     const size_t outStride = static_cast<size_t>(dt.surface->width);
     const size_t inStride = same ? static_cast<size_t>(dw) : static_cast<size_t>(st.surface->width);
-    for (const IRect& piece : dt.clip) {
+    for (const IRect& piece : dt.Clip()) {
         IRect i = Intersect(piece, d);
         if (i.Empty()) continue;
         int n = i.right - i.left;
@@ -148,8 +158,7 @@ BOOL WINAPI BitBlt(HDC hdcDest, int nXDest, int nYDest, int nWidth, int nHeight,
             for (int y = i.top; y < i.bottom; ++y, out += outStride, in += inStride)
                 std::memcpy(out, in, sizeof(uint32_t) * n);
         } else {
-            for (int y = i.top; y < i.bottom; ++y, out += outStride, in += inStride)
-                RowOp(rop3, pattern, in, out, n, map);
+            MappedRows(rop3, pattern, in, inStride, out, outStride, n, i.bottom - i.top, map);
         }
         UnionInto(touched, i);
     }

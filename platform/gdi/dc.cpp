@@ -18,6 +18,7 @@ void SetClip(DCObj& dc, POINT origin, const std::vector<RECT>& clip) {
     rects.reserve(clip.size());
     for (const RECT& r : clip) rects.push_back(FromRECT(r));
     dc.baseClip = MakeDisjoint(rects);
+    dc.clipStale = true;
 }
 
 // Logical rectangle to device pixels relative to the DC's origin (where clip ops are kept).
@@ -51,6 +52,7 @@ int AddClipOp(HDC hdc, bool exclude, int l, int t, int r, int b) {
     DCObj* dc = Lookup<DCObj>(hdc);
     if (!dc) return ERROR;
     dc->st.clipOps.push_back({exclude, ToOriginRelative(*dc, l, t, r, b)});
+    dc->clipStale = true;
     return RegionKind(*dc);
 }
 
@@ -102,7 +104,17 @@ bool MakeTarget(HDC hdc, Target& t, bool withClip) {
     if (!t.surface) return false;
     t.dx = dc->originX - dc->st.orgX;
     t.dy = dc->originY - dc->st.orgY;
-    if (withClip) t.clip = ComputeClip(*dc, *t.surface);
+    static const RectList kNone;
+    t.clip = &kNone;
+    if (withClip) {
+        if (dc->clipStale || dc->clipWidth != t.surface->width || dc->clipHeight != t.surface->height) {
+            dc->clipCache = ComputeClip(*dc, *t.surface);
+            dc->clipWidth = t.surface->width;
+            dc->clipHeight = t.surface->height;
+            dc->clipStale = false;
+        }
+        t.clip = &dc->clipCache;
+    }
     return true;
 }
 
@@ -149,6 +161,7 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
     if (level < 1 || level > depth) return FALSE;
     dc->st = dc->saved[level - 1];
     dc->saved.resize(level - 1);
+    dc->clipStale = true;
     return TRUE;
 }
 

@@ -286,7 +286,7 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int XDest, int YDest, int cx, int cy, int 
                            lines);
     IRect want = Intersect(dest, avail);
     IRect touched;
-    for (const IRect& piece : t.clip) {
+    for (const IRect& piece : t.Clip()) {
         IRect i = Intersect(piece, want);
         if (i.Empty()) continue;
         for (int y = i.top; y < i.bottom; ++y) {

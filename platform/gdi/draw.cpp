@@ -12,7 +12,7 @@ namespace {
 constexpr COLORREF kInvalidColor = 0xFFFFFFFF;
 
 bool InClip(const Target& t, long long x, long long y) {
-    for (const IRect& r : t.clip)
+    for (const IRect& r : t.Clip())
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
     return false;
 }
@@ -32,7 +32,7 @@ void DeviceLine(const Target& t, long long x0, long long y0, long long x1, long 
         FillDeviceRop2(t, RectFrom(x0 + lo, a, hi - lo, b - a), color, rop2, &touched);
         return;
     }
-    IRect bounds = Bounds(t.clip);
+    IRect bounds = Bounds(t.Clip());
     if (bounds.Empty()) return;
     long long dx = x1 - x0, dy = y1 - y0;
     long long adx = std::llabs(dx), ady = std::llabs(dy);

@@ -202,7 +202,7 @@ BOOL WINAPI GrayString(HDC hdc, HBRUSH hbr, FARPROC gsprc, LPARAM lParam, int cc
     MakeTarget(hdc, t2);  // the callback may have changed the table
     const Surface& s = Lookup<BitmapObj>(bm)->Pixels();
     IRect box = t2.Device(x, y, cx, cy), touched;
-    for (const IRect& piece : t2.clip) {
+    for (const IRect& piece : t2.Clip()) {
         IRect i = Intersect(piece, box);
         if (i.Empty()) continue;
         for (int py = i.top; py < i.bottom; ++py)

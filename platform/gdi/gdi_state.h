@@ -33,9 +33,20 @@ inline int ClampCoord(long long v) {
 inline IRect RectFrom(long long x, long long y, long long w, long long h) {
     return {ClampCoord(x), ClampCoord(y), ClampCoord(x + w), ClampCoord(y + h)};
 }
-IRect Intersect(const IRect& a, const IRect& b);
+inline IRect Intersect(const IRect& a, const IRect& b) {
+    IRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return r.Empty() ? IRect{} : r;
+}
+// Grows `acc` to cover `r`.
+inline void UnionInto(IRect& acc, const IRect& r) {
+    if (r.Empty()) return;
+    if (acc.Empty()) {
+        acc = r;
+        return;
+    }
+    acc = {std::min(acc.left, r.left), std::min(acc.top, r.top), std::max(acc.right, r.right), std::max(acc.bottom, r.bottom)};
+}
 IRect Bounds(const RectList& list);
-void UnionInto(IRect& acc, const IRect& r);
 // Pieces of `list` that are also inside `r` / outside `r`.
 RectList IntersectList(const RectList& list, const IRect& r);
 RectList SubtractList(const RectList& list, const IRect& r);
@@ -144,6 +155,11 @@ struct DCObj : GdiObject {
     RectList baseClip;             // screen DCs: disjoint, screen pixels
     DCState st;
     std::vector<DCState> saved;
+    // The clip list worked out for a surface of clipWidth x clipHeight, kept between calls
+    // (a reveal makes thousands of copies through one DC) until the clip or origin changes.
+    RectList clipCache;
+    int clipWidth = -1, clipHeight = -1;
+    bool clipStale = true;
 };
 
 // ---- The state ---------------------------------------------------------------------------------
@@ -162,11 +178,16 @@ struct GdiState {
     long staleUses = 0;
     COLORREF (*sysColor)(int) = nullptr;
 };
-GdiState& State();
+// The first call starts GDI (objects.cpp); State() is on every call's path, so its check is inline.
+GdiState& StartState();
+inline GdiState& State() {
+    static GdiState& state = StartState();
+    return state;
+}
 
 // A live object of kind T, or nullptr (counted as a stale use when the handle names nothing or
 // names another kind; handle 0 is not counted).
-GdiObject* Peek(WORD h);
+inline GdiObject* Peek(WORD h) { return h ? State().table.Peek(h) : nullptr; }
 template <typename T>
 T* Lookup(WORD h) {
     GdiObject* o = Peek(h);
@@ -188,7 +209,8 @@ struct Target {
     bool mono = false;
     bool screen = false;
     int dx = 0, dy = 0;  // logical + (dx, dy) = device pixel
-    RectList clip;       // disjoint, inside the surface
+    const RectList* clip = nullptr;  // disjoint, inside the surface; the DC's own, valid for one call
+    const RectList& Clip() const { return *clip; }
     IRect Device(long long x, long long y, long long w, long long h) const { return RectFrom(x + dx, y + dy, w, h); }
 };
 // False when the DC is unknown or has no pixels to draw on. A source of a copy needs no clip
@@ -224,6 +246,8 @@ void FillDeviceRop2(const Target& t, const IRect& r, uint32_t pen, int rop2, IRe
 void NotifyScreen(const Target& t, const IRect& touched, bool copy = false);
 // Keeps a copy to the screen in the log (when enabled) and in the log file (when configured).
 void RecordScreenBlt(const BltRecord& record);
+// Whether either of them is on, so that callers make no record for nobody.
+bool ScreenBltsRecorded();
 // A new bitmap object; false sizes (not positive, or too many pixels) give 0.
 WORD NewBitmap(int width, int height, bool mono);
 

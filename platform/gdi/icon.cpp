@@ -182,7 +182,7 @@ BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON hicon) {
     const Surface& img = icon->image;
     IRect box = t.Device(x, y, img.width, img.height);
     IRect touched;
-    for (const IRect& piece : t.clip) {
+    for (const IRect& piece : t.Clip()) {
         IRect i = Intersect(piece, box);
         if (i.Empty()) continue;
         for (int py = i.top; py < i.bottom; ++py) {

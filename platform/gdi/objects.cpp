@@ -81,16 +81,17 @@ int CopyOut(const T& record, int cb, void* out) {
 GdiState::GdiState() = default;
 GdiState::~GdiState() = default;
 
-GdiState& State() {
-    static bool fontsReady = (StartFontLibrary(), true);
-    (void)fontsReady;
-    static GdiState state;
-    static bool ready = (InitStock(state), true);
-    (void)ready;
-    return state;
+GdiState& StartState() {
+    // The font library first (it must outlive the fonts in the table), then the table with its
+    // stock objects.
+    struct Started {
+        Started() { InitStock(state); }
+        bool fonts = (StartFontLibrary(), true);
+        GdiState state;
+    };
+    static Started started;
+    return started.state;
 }
-
-GdiObject* Peek(WORD h) { return h ? State().table.Peek(h) : nullptr; }
 
 WORD AddObject(std::unique_ptr<GdiObject> object) { return State().table.Add(std::move(object)); }
 

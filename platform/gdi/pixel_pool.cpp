@@ -9,11 +9,11 @@ namespace win16::gdi {
 namespace {
 
 struct PixelTraits {
-    static size_t Bytes(const std::vector<uint32_t>& v) { return v.capacity() * sizeof(uint32_t); }
-    static const void* Data(const std::vector<uint32_t>& v) { return v.data(); }
+    static size_t Bytes(const PixelVector& v) { return v.capacity() * sizeof(uint32_t); }
+    static const void* Data(const PixelVector& v) { return v.data(); }
 };
 
-struct Pool : ReusePool<std::vector<uint32_t>, PixelTraits> {
+struct Pool : ReusePool<PixelVector, PixelTraits> {
     ~Pool() { gone = true; }
     static inline bool gone = false;  // bitmaps deleted after the pool itself (at exit) just free
 };
@@ -25,18 +25,18 @@ Pool& ThePool() {
 
 }  // namespace
 
-std::vector<uint32_t> TakePixels(size_t count, bool& uncleared) {
+PixelVector TakePixels(size_t count, bool& uncleared) {
     uncleared = false;
-    if (Pool::gone) return std::vector<uint32_t>(count, 0);
-    if (std::optional<std::vector<uint32_t>> kept = ThePool().Take(count * sizeof(uint32_t))) {
+    if (Pool::gone) return PixelVector(count, 0);
+    if (std::optional<PixelVector> kept = ThePool().Take(count * sizeof(uint32_t))) {
         kept->resize(count);  // a shrink writes nothing; growth (an eighth at most) is zeroed
         uncleared = true;
         return std::move(*kept);
     }
-    return std::vector<uint32_t>(count, 0);
+    return PixelVector(count, 0);
 }
 
-void GivePixels(std::vector<uint32_t>&& pixels) {
+void GivePixels(PixelVector&& pixels) {
     if (Pool::gone) return;
     pixels.resize(pixels.capacity());  // kept whole, so that a later resize needs no writes
     ThePool().Give(std::move(pixels));

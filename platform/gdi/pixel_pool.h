@@ -8,15 +8,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "surface.h"
 
 namespace win16::gdi {
 
 // `count` pixels: all 0, or, when `uncleared` comes back true, reused memory the caller must
 // clear before anything reads it.
-std::vector<uint32_t> TakePixels(size_t count, bool& uncleared);
+PixelVector TakePixels(size_t count, bool& uncleared);
 // The pixels of a bitmap being deleted; kept when large enough to be worth it.
-void GivePixels(std::vector<uint32_t>&& pixels);
+void GivePixels(PixelVector&& pixels);
 
 struct PixelPoolStats {
     size_t kept = 0;        // vectors held now

@@ -29,7 +29,7 @@ bool BrushPixel(const Target& t, WORD brush, uint32_t& pixel) {
 
 template <typename Op>
 static void ForEachSpan(const Target& t, const IRect& r, IRect* touched, Op op) {
-    for (const IRect& piece : t.clip) {
+    for (const IRect& piece : t.Clip()) {
         IRect i = Intersect(piece, r);
         if (i.Empty()) continue;
         for (int y = i.top; y < i.bottom; ++y) op(t.surface->Row(y) + i.left, t.surface->Row(y) + i.right);

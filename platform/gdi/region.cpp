@@ -5,21 +5,6 @@
 
 namespace win16::gdi {
 
-IRect Intersect(const IRect& a, const IRect& b) {
-    IRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.Empty()) return {};
-    return r;
-}
-
-void UnionInto(IRect& acc, const IRect& r) {
-    if (r.Empty()) return;
-    if (acc.Empty()) {
-        acc = r;
-        return;
-    }
-    acc = {std::min(acc.left, r.left), std::min(acc.top, r.top), std::max(acc.right, r.right), std::max(acc.bottom, r.bottom)};
-}
-
 IRect Bounds(const RectList& list) {
     IRect b;
     for (const IRect& r : list) UnionInto(b, r);

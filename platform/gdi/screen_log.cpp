@@ -33,6 +33,8 @@ struct LogFile {
 };
 }  // namespace
 
+bool ScreenBltsRecorded() { return State().bltLogEnabled || !kernel::Settings().bltLog.empty(); }
+
 void RecordScreenBlt(const BltRecord& record) {
     GdiState& s = State();
     if (s.bltLogEnabled) s.bltLog.push_back(record);

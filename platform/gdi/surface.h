@@ -2,17 +2,21 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "pixel_allocator.h"
 
 namespace win16::gdi {
 
 struct Surface {
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> pixels;
+    PixelVector pixels;
 
     Surface() = default;
-    Surface(int w, int h, uint32_t fill = 0) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+    Surface(int w, int h, uint32_t fill = 0, size_t lead = 0)
+        : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill, PixelAllocator<uint32_t>(lead)) {}
+    // The screen's pixels, placed apart from every bitmap's (pixel_allocator.h).
+    static Surface Screen(int w, int h, uint32_t fill = 0) { return Surface(w, h, fill, kScreenLead); }
     uint32_t* Row(int y) { return pixels.data() + static_cast<size_t>(y) * width; }
     const uint32_t* Row(int y) const { return pixels.data() + static_cast<size_t>(y) * width; }
 };

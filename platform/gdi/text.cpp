@@ -11,7 +11,7 @@ void DrawGlyphs(const Target& t, FontObj& font, int x, int y, const char* s, int
                 const IRect* clip, int underline, const int* dx, IRect* touched) {
     FontFace& face = *font.face;
     const TextMetricsPx& m = face.metrics;
-    RectList pieces = clip ? IntersectList(t.clip, *clip) : t.clip;
+    RectList pieces = clip ? IntersectList(t.Clip(), *clip) : t.Clip();
     if (pieces.empty()) return;
     IRect bounds = Bounds(pieces);
     long long penX = x;

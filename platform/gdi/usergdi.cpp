@@ -48,7 +48,7 @@ IRect DeviceRect(const Target& t, const RECT& r) {
 
 // Every other pixel of a one-pixel-thick `line`, counted from the corner of `frame`, inverted.
 void InvertDots(const Target& t, const IRect& line, const IRect& frame, IRect& touched) {
-    for (const IRect& piece : t.clip) {
+    for (const IRect& piece : t.Clip()) {
         IRect i = Intersect(piece, line);
         if (i.Empty()) continue;
         for (int y = i.top; y < i.bottom; ++y) {

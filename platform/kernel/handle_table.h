@@ -2,8 +2,9 @@
 // read: live objects, double frees and uses of handles that no longer name anything.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <utility>
 
@@ -27,62 +28,80 @@ public:
     // Values are handed out in rising order and reused only after wrapping, so a stale handle
     // is very unlikely to name a newer object.
     uint16_t Add(std::unique_ptr<T> object) {
-        if (objects_.size() + 1 >= static_cast<size_t>(0xFFFF / step_)) return 0;
-        while (next_ == 0 || objects_.count(next_)) Advance();
+        if (live_ + 1 >= static_cast<size_t>(0xFFFF / step_)) return 0;
+        while (next_ == 0 || Find(next_)) Advance();
         uint16_t h = next_;
         Advance();
-        objects_.emplace(h, std::move(object));
+        std::unique_ptr<Page>& page = pages_[h >> kPageBits];
+        if (!page) page = std::make_unique<Page>();
+        page->slots[h & kSlotMask] = std::move(object);
+        ++page->live;
+        ++live_;
         ++counts_.created;
         return h;
     }
 
     T* Get(uint16_t h) {
-        auto it = objects_.find(h);
-        if (it == objects_.end()) {
-            ++counts_.staleUses;
-            return nullptr;
-        }
-        return it->second.get();
+        T* object = Find(h);
+        if (!object) ++counts_.staleUses;
+        return object;
     }
 
     // Like Get, for checks that are not uses (IsWindow, dumps): never counted as stale.
-    T* Peek(uint16_t h) const {
-        auto it = objects_.find(h);
-        return it == objects_.end() ? nullptr : it->second.get();
-    }
+    T* Peek(uint16_t h) const { return Find(h); }
 
     std::unique_ptr<T> Remove(uint16_t h) {
-        auto it = objects_.find(h);
-        if (it == objects_.end()) {
+        std::unique_ptr<Page>& page = pages_[h >> kPageBits];
+        if (!page || !page->slots[h & kSlotMask]) {
             ++counts_.doubleFrees;
             return nullptr;
         }
-        std::unique_ptr<T> object = std::move(it->second);
-        objects_.erase(it);
+        std::unique_ptr<T> object = std::move(page->slots[h & kSlotMask]);
+        --live_;
+        if (--page->live == 0) page.reset();  // rising values leave old pages empty: give them back
         ++counts_.freed;
         return object;
     }
 
     HandleCounts Counts() const {
         HandleCounts c = counts_;
-        c.live = static_cast<long>(objects_.size());
+        c.live = static_cast<long>(live_);
         return c;
     }
 
+    // In rising order of handle.
     template <typename F>
     void ForEach(F&& f) const {
-        for (const auto& [h, object] : objects_) f(h, *object);
+        for (size_t p = 0; p < kPages; ++p)
+            if (const Page* page = pages_[p].get())
+                for (size_t i = 0; i < kSlots; ++i)
+                    if (const T* object = page->slots[i].get()) f(static_cast<uint16_t>(p << kPageBits | i), *object);
     }
 
-    size_t Size() const { return objects_.size(); }
+    size_t Size() const { return live_; }
 
 private:
+    // Handles index pages of slots directly: a lookup is two loads, which matters for GDI calls
+    // made thousands of times a frame. Pages come and go with the objects in them.
+    static constexpr unsigned kPageBits = 8;
+    static constexpr size_t kSlots = size_t{1} << kPageBits, kPages = 0x10000 >> kPageBits;
+    static constexpr uint16_t kSlotMask = kSlots - 1;
+    struct Page {
+        std::array<std::unique_ptr<T>, kSlots> slots;
+        size_t live = 0;
+    };
+
+    T* Find(uint16_t h) const {
+        const Page* page = pages_[h >> kPageBits].get();
+        return page ? page->slots[h & kSlotMask].get() : nullptr;
+    }
     void Advance() {
         uint32_t n = static_cast<uint32_t>(next_) + step_;
         next_ = n > 0xFFFF ? first_ : static_cast<uint16_t>(n);
     }
 
-    std::map<uint16_t, std::unique_ptr<T>> objects_;
+    std::array<std::unique_ptr<Page>, kPages> pages_;
+    size_t live_ = 0;
     HandleCounts counts_;
     uint16_t next_;
     uint16_t first_;

@@ -96,6 +96,36 @@ TEST_F(BltTest, ScreenClipListAndClipRectanglesLimitTheCopy) {
     win16::gdi::DestroyScreenDC(dc);
 }
 
+TEST_F(BltTest, TheClipFollowsEveryChangeBetweenCopies) {
+    // A DC keeps its clip between copies; each change must still reach the next copy.
+    HDC dc = win16::gdi::CreateScreenDC(POINT{0, 0}, {RECT{0, 0, kW, kH}});
+    auto copyAndExpect = [&](const char* what, RECT visible) {
+        SCOPED_TRACE(what);
+        BitBlt(dc, 0, 0, kSrcW, kSrcH, src->dc, 0, 0, SRCCOPY);
+        ExpectCopy(0, 0, kSrcW, kSrcH, 0, 0, visible);
+        std::fill(screen.pixels.begin(), screen.pixels.end(), 0x123456u);
+    };
+    copyAndExpect("whole", RECT{0, 0, kW, kH});
+    int level = SaveDC(dc);
+    IntersectClipRect(dc, 0, 0, 4, 4);
+    copyAndExpect("clip rectangle", RECT{0, 0, 4, 4});
+    RestoreDC(dc, level);
+    copyAndExpect("restored", RECT{0, 0, kW, kH});
+    win16::gdi::SetScreenDCClip(dc, POINT{0, 0}, {RECT{2, 2, 6, 5}});
+    copyAndExpect("window moved under another", RECT{2, 2, 6, 5});
+    win16::gdi::DestroyScreenDC(dc);
+
+    // A memory DC's clip is its bitmap: a larger bitmap selected later is drawn on whole.
+    MemoryBitmap small(sdc, 2, 2);
+    PatBlt(small.dc, 0, 0, 2, 2, BLACKNESS);
+    HBITMAP large = CreateCompatibleBitmap(sdc, 8, 8);
+    HGDIOBJ previous = SelectObject(small.dc, Obj(large));
+    PatBlt(small.dc, 0, 0, 8, 8, WHITENESS);
+    EXPECT_EQ(GetPixel(small.dc, 7, 7), RGB(255, 255, 255));
+    SelectObject(small.dc, previous);
+    DeleteObject(Obj(large));
+}
+
 TEST_F(BltTest, ScreenToMemoryAndWithinTheScreen) {
     BitBlt(sdc, 0, 0, kSrcW, kSrcH, src->dc, 0, 0, SRCCOPY);
     MemoryBitmap back(sdc, 4, 4);

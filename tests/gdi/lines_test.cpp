@@ -122,7 +122,7 @@ TEST_F(LinesTest, FrameFocusAndInvert) {
     FrameRect(sdc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EXPECT_EQ(Count(0), 2 * 6 + 2 * 2);
     EXPECT_EQ(At(4, 4), 0x123456u);
-    std::vector<uint32_t> before = screen.pixels;
+    auto before = screen.pixels;
     DrawFocusRect(sdc, &r);
     EXPECT_EQ(At(2, 2), 0xFFFFFFu);  // every other border pixel inverted, from the corner
     EXPECT_EQ(At(3, 2), 0u);

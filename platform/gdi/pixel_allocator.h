@@ -1,0 +1,78 @@
+// Where large pixel arrays live in memory. A column copied between two arrays crosses a page
+// with every pixel, so with 4 KB pages it costs a TLB miss a pixel: arrays of 2 MB or more start
+// on a 2 MB boundary, take whole 2 MB pages and ask the host for large ones, which makes a column reveal several times
+// faster. And copying between two arrays whose starts lie a multiple of 512 bytes apart runs
+// about 1.4 times slower (the loads and stores of a column meet in the same cache sets), as
+// does copying rows a few bytes apart within a page (the stores alias the loads). So large
+// arrays start a chosen `lead` of bytes after the boundary: bitmaps on it, the screen
+// kScreenLead after it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+namespace win16::gdi {
+
+constexpr size_t kScreenLead = 2048 + 64;
+
+// `bytes` (a multiple of 2 MB) of fresh memory on a 2 MB boundary, backed by large pages where
+// the host has them; freed by FreeLargePages with the same size.
+void* AllocateLargePages(size_t bytes);
+void FreeLargePages(void* p, size_t bytes);
+
+template <typename T>
+class PixelAllocator {
+public:
+    using value_type = T;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    using is_always_equal = std::false_type;
+
+    PixelAllocator() = default;
+    explicit PixelAllocator(size_t lead) : lead_(lead) {}
+    template <typename U>
+    PixelAllocator(const PixelAllocator<U>& other) : lead_(other.Lead()) {}
+
+    T* allocate(size_t n) {
+        if (n > (SIZE_MAX / 2 - lead_) / sizeof(T)) throw std::bad_array_new_length();
+        size_t align = Alignment(n);
+        if (!align) return static_cast<T*>(::operator new(n * sizeof(T)));
+        void* start = align == kLargePage ? AllocateLargePages(Span(n)) : ::operator new(Span(n), std::align_val_t{align});
+        return reinterpret_cast<T*>(static_cast<std::byte*>(start) + lead_);
+    }
+    void deallocate(T* p, size_t n) {
+        size_t align = Alignment(n);
+        if (!align) return ::operator delete(p);
+        std::byte* start = reinterpret_cast<std::byte*>(p) - lead_;
+        if (align == kLargePage) return FreeLargePages(start, Span(n));
+        ::operator delete(start, Span(n), std::align_val_t{align});
+    }
+
+    size_t Lead() const { return lead_; }
+    template <typename U>
+    bool operator==(const PixelAllocator<U>& other) const { return lead_ == other.Lead(); }
+
+private:
+    static constexpr size_t kPage = 4096, kLargePage = size_t{2} << 20;
+    static constexpr size_t kPlaceFrom = 64 * 1024;  // smaller arrays are left to the allocator
+    // 0 for arrays left to the allocator.
+    static size_t Alignment(size_t n) {
+        size_t bytes = n * sizeof(T);
+        return bytes >= kLargePage ? kLargePage : (bytes >= kPlaceFrom ? kPage : 0);
+    }
+    // The bytes reserved for n: large arrays take whole large pages, so that none of their rows
+    // falls back to small ones.
+    size_t Span(size_t n) const {
+        size_t bytes = lead_ + n * sizeof(T);
+        return Alignment(n) == kLargePage ? (bytes + kLargePage - 1) / kLargePage * kLargePage : bytes;
+    }
+    size_t lead_ = 0;
+};
+
+using PixelVector = std::vector<uint32_t, PixelAllocator<uint32_t>>;
+
+}  // namespace win16::gdi
