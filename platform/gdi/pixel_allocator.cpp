@@ -33,7 +33,10 @@ void* AllocateLargePages(size_t bytes) {
     return p;
 }
 
-void FreeLargePages(void* p, size_t bytes) { ::operator delete(p, bytes, std::align_val_t{kLargePage}); }
+void FreeLargePages(void* p, size_t bytes) {
+    (void)bytes;
+    ::operator delete(p, std::align_val_t{kLargePage});
+}
 
 #else
 

@@ -49,7 +49,7 @@ public:
         if (!align) return ::operator delete(p);
         std::byte* start = reinterpret_cast<std::byte*>(p) - lead_;
         if (align == kLargePage) return FreeLargePages(start, Span(n));
-        ::operator delete(start, Span(n), std::align_val_t{align});
+        ::operator delete(start, std::align_val_t{align});
     }
 
     size_t Lead() const { return lead_; }
