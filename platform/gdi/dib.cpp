@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "palette.h"
+#include "stream_store.h"
 
 namespace win16::gdi {
 
@@ -17,6 +18,7 @@ namespace {
 // a row then costs one copy of 8 (or 2) pixels a byte instead of a shift and a look-up a pixel.
 struct ByteTables {
     bool ready = false;
+    bool stream = false;  // a conversion large enough to store past the caches (stream_store.h)
     uint32_t pixels1[256][8];
     uint32_t pixels4[256][2];
     void Build(int bits, const uint32_t* lut) {
@@ -40,8 +42,10 @@ void Row1(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables
             unsigned x = static_cast<unsigned>(x0 + i);
             d[i] = lut[(s[x >> 3] >> (7 - (x & 7))) & 1];
         }
-        for (const uint8_t* p = s + ((x0 + i) >> 3); i + 8 <= n; i += 8, ++p)
-            std::memcpy(d + i, t.pixels1[*p], sizeof t.pixels1[0]);
+        const uint8_t* p = s + ((x0 + i) >> 3);
+        if (t.stream && StreamAligned(d + i))
+            for (; i + 8 <= n; i += 8, ++p) Stream4(d + i, t.pixels1[*p]), Stream4(d + i + 4, t.pixels1[*p] + 4);
+        for (; i + 8 <= n; i += 8, ++p) std::memcpy(d + i, t.pixels1[*p], sizeof t.pixels1[0]);
     }
     for (; i < n; ++i) {
         unsigned x = static_cast<unsigned>(x0 + i);
@@ -55,8 +59,10 @@ void Row4(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables
             d[0] = lut[s[static_cast<unsigned>(x0) >> 1] & 15];
             i = 1;
         }
-        for (const uint8_t* p = s + ((x0 + i) >> 1); i + 2 <= n; i += 2, ++p)
-            std::memcpy(d + i, t.pixels4[*p], sizeof t.pixels4[0]);
+        const uint8_t* p = s + ((x0 + i) >> 1);
+        if (t.stream && StreamAligned(d + i))
+            for (; i + 4 <= n; i += 4, p += 2) Stream2x2(d + i, t.pixels4[p[0]], t.pixels4[p[1]]);
+        for (; i + 2 <= n; i += 2, ++p) std::memcpy(d + i, t.pixels4[*p], sizeof t.pixels4[0]);
     }
     for (; i < n; ++i) {
         unsigned x = static_cast<unsigned>(x0 + i);
@@ -64,24 +70,34 @@ void Row4(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables
         d[i] = lut[(x & 1) ? b & 15 : b >> 4];
     }
 }
-void Row8(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables&, uint32_t* d) {
+void Row8(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables& t, uint32_t* d) {
     s += x0;
-    for (int i = 0; i < n; ++i) d[i] = lut[s[i]];
+    int i = 0;
+    if (t.stream) {
+        for (; i < n && !StreamAligned(d + i); ++i) d[i] = lut[s[i]];
+        for (; i + 4 <= n; i += 4) Stream4(d + i, lut[s[i]], lut[s[i + 1]], lut[s[i + 2]], lut[s[i + 3]]);
+    }
+    for (; i < n; ++i) d[i] = lut[s[i]];
 }
 // Blue, green, red in memory are 0x00RRGGBB read as a little-endian word: four pixels are three
 // words, split and joined.
-void Row24(const uint8_t* s, int x0, int n, const uint32_t*, const ByteTables&, uint32_t* d) {
+inline uint32_t Pixel24(const uint8_t* s) { return (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0]; }
+void Row24(const uint8_t* s, int x0, int n, const uint32_t*, const ByteTables& t, uint32_t* d) {
     s += static_cast<size_t>(x0) * 3;
     int i = 0;
+    if (t.stream)
+        for (; i < n && !StreamAligned(d + i); ++i, s += 3) d[i] = Pixel24(s);
     for (; i + 4 <= n; i += 4, s += 12) {
         uint32_t w[3];
         std::memcpy(w, s, sizeof w);
-        d[i] = w[0] & 0xFFFFFF;
-        d[i + 1] = (w[0] >> 24) | ((w[1] & 0xFFFF) << 8);
-        d[i + 2] = (w[1] >> 16) | ((w[2] & 0xFF) << 16);
-        d[i + 3] = w[2] >> 8;
+        uint32_t p0 = w[0] & 0xFFFFFF, p1 = (w[0] >> 24) | ((w[1] & 0xFFFF) << 8);
+        uint32_t p2 = (w[1] >> 16) | ((w[2] & 0xFF) << 16), p3 = w[2] >> 8;
+        if (t.stream)
+            Stream4(d + i, p0, p1, p2, p3);
+        else
+            d[i] = p0, d[i + 1] = p1, d[i + 2] = p2, d[i + 3] = p3;
     }
-    for (; i < n; ++i, s += 3) d[i] = (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0];
+    for (; i < n; ++i, s += 3) d[i] = Pixel24(s);
 }
 
 struct ConverterEntry {
@@ -177,8 +193,10 @@ void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT line
     if (c1 <= c0) return;
     // The byte tables pay for themselves from a few thousand pixels on.
     ByteTables tables;
-    if ((info.bitCount == 1 || info.bitCount == 4) && static_cast<long long>(lines) * (c1 - c0) >= 8192)
-        tables.Build(info.bitCount, lut);
+    const long long pixels = static_cast<long long>(lines) * (c1 - c0);
+    if ((info.bitCount == 1 || info.bitCount == 4) && pixels >= 8192) tables.Build(info.bitCount, lut);
+    // Past a few megabytes the bitmap outgrows the caches: its lines are not worth reading in.
+    tables.stream = !mono && pixels * 4 >= (4 << 20);
     for (UINT k = 0; k < lines; ++k) {
         long long scan = static_cast<long long>(first) + k;
         long long row = info.topDown ? scan : info.height - 1 - scan;
@@ -189,6 +207,7 @@ void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT line
         if (mono && info.bitCount == 24)
             for (long long i = 0; i < c1 - c0; ++i) out[i] = ToMono(out[i]);
     }
+    if (tables.stream) StreamDone();
 }
 
 bool ParsePackedDib(const uint8_t* data, size_t size, DibInfo& info, const uint8_t*& bits) {

@@ -1,7 +1,8 @@
 // Pictures wide enough that SetDIBits converts whole bytes at a time (a table per source byte
 // for 1 and 4 bits a pixel, a word per pixel for 24): every pixel must still come out as the
 // per-pixel rule gives it, at widths that end in the middle of a byte and of a row's padding,
-// and the last pixel of a buffer that ends exactly at the row's end must not be read past.
+// and the last pixel of a buffer that ends exactly at the row's end must not be read past; and
+// the same for pictures large enough to be stored past the caches.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -58,6 +59,13 @@ INSTANTIATE_TEST_SUITE_P(Depths, DibWideRowsTest,
                                            WideCase{4, 1001, 10, 0}, WideCase{4, 1024, 12, 2},
                                            WideCase{24, 1004, 9, 0}, WideCase{24, 1001, 10, 4},
                                            WideCase{8, 1003, 9, 1}));
+
+// Conversions of more than 4 MB store past the caches, four pixels at a time from an aligned
+// address: rows whose starts are not aligned, and bands, must come out the same.
+INSTANTIATE_TEST_SUITE_P(Large, DibWideRowsTest,
+                         ::testing::Values(WideCase{1, 1027, 1030, 0}, WideCase{4, 1026, 1030, 5},
+                                           WideCase{8, 1025, 1030, 0}, WideCase{8, 1024, 1030, 2},
+                                           WideCase{24, 1030, 1025, 3}));
 
 }  // namespace
 }  // namespace gdi_test
