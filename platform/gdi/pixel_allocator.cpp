@@ -14,7 +14,6 @@
 namespace win16::gdi {
 
 namespace {
-constexpr size_t kLargePage = size_t{2} << 20;
 
 void Advise(void* p, size_t bytes) {
 #ifdef MADV_HUGEPAGE

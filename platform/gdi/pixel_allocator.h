@@ -17,6 +17,7 @@
 namespace win16::gdi {
 
 constexpr size_t kScreenLead = 2048 + 64;
+constexpr size_t kLargePage = size_t{2} << 20;
 
 // `bytes` (a multiple of 2 MB) of fresh memory on a 2 MB boundary, backed by large pages where
 // the host has them; freed by FreeLargePages with the same size.
@@ -57,7 +58,7 @@ public:
     bool operator==(const PixelAllocator<U>& other) const { return lead_ == other.Lead(); }
 
 private:
-    static constexpr size_t kPage = 4096, kLargePage = size_t{2} << 20;
+    static constexpr size_t kPage = 4096;
     static constexpr size_t kPlaceFrom = 64 * 1024;  // smaller arrays are left to the allocator
     // 0 for arrays left to the allocator.
     static size_t Alignment(size_t n) {

@@ -9,11 +9,11 @@
 
 namespace {
 
+using win16::gdi::kLargePage;
 using win16::gdi::kScreenLead;
 using win16::gdi::Surface;
 
 uintptr_t Address(const Surface& s) { return reinterpret_cast<uintptr_t>(s.pixels.data()); }
-constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
 
 TEST(PixelPlacement, LargeArraysStartWhereCopiesBetweenThemRunFast) {
     Surface bitmap(1920, 1080, 7);
