@@ -8,8 +8,10 @@ packages=(
   libfreetype-dev fonts-liberation2 libpng-dev    # text and screenshots
   binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64  # windres for the resources; the Windows build
   libsdl2-dev                                     # the real display
+  libx11-dev libxinerama-dev                      # its grabs and every monitor on X11
   imagemagick                                     # test pictures written by a real encoder
   xvfb xdotool x11-apps x11-utils python3         # tests on a real X display
+  xserver-xephyr openbox twm                      # two monitors, window managers
   clang libclang-rt-dev                           # the fuzz targets
   libvips-dev                                     # orvanel-import: decoding and resizing photos
   libvips-tools webp libimage-exiftool-perl       # its tests: photos in every format, EXIF tags

@@ -20,9 +20,11 @@
 #include <cstdlib>
 #include <deque>
 #include <thread>
+#include <vector>
 
 #include "gdi/gdi_internal.h"
 #include "kernel/kernel_internal.h"
+#include "sdl_desktop.h"
 #include "sdl_input.h"
 
 namespace win16::display {
@@ -33,6 +35,7 @@ class SdlDisplay final : public Display {
 public:
     ~SdlDisplay() override {
         gdi::SetScreenObserver(nullptr);
+        hold_.reset();  // the grabs and the covers go before the screen's window
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -57,23 +60,29 @@ public:
             }
             SDL_GetWindowSize(window_, &w, &h);
         } else {
-            SDL_DisplayMode mode;
-            if ((w <= 0 || h <= 0) && options.fullScreen && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-                w = mode.w;
-                h = mode.h;
+            // The saver covers every monitor; its screen is the primary's, the first.
+            std::vector<SDL_Rect> monitors = options.fullScreen ? DesktopMonitors() : std::vector<SDL_Rect>{};
+            if ((w <= 0 || h <= 0) && !monitors.empty()) {
+                w = monitors[0].w;
+                h = monitors[0].h;
             }
             if (w <= 0 || h <= 0) {
                 w = 800;
                 h = 600;
             }
-            Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-            if (options.fullScreen) flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP;
-            window_ = SDL_CreateWindow("Orvanel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+            if (options.fullScreen)
+                window_ = CreateSaverWindow(monitors.empty() ? SDL_Rect{0, 0, w, h} : monitors[0], 0, "Orvanel");
+            else
+                window_ = SDL_CreateWindow("Orvanel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                           SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
             if (!window_) {
                 error = std::string("cannot open a window (") + SDL_GetError() + ")";
                 return false;
             }
-            if (options.fullScreen) SDL_RaiseWindow(window_);
+            if (options.fullScreen) {
+                SDL_RaiseWindow(window_);
+                monitors_ = monitors;
+            }
         }
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -90,6 +99,9 @@ public:
         screen_ = gdi::Surface::Screen(w, h);
         foreign_ = options.foreignWindow != 0;
         input_ = std::make_unique<SdlInput>(window_, w, h);
+        input_->SetProbe(X11PointerInWindow);
+        // After the renderer, which may have made the window again.
+        if (!monitors_.empty()) hold_ = std::make_unique<DesktopHold>(window_, monitors_);
         SDL_StartTextInput();
         SDL_DisplayMode current;
         if (SDL_GetWindowDisplayMode(window_, &current) == 0 && current.refresh_rate > 0) refreshMs_ = 1000.0 / current.refresh_rate;
@@ -158,6 +170,7 @@ public:
 
 private:
     void Take(const SDL_Event& e) {
+        if (hold_ && hold_->Handle(e)) return;
         if (input_->Take(e, events_)) return;
         switch (e.type) {
         case SDL_QUIT:
@@ -234,6 +247,8 @@ private:
     RECT dirty_{};
     bool foreign_ = false;
     std::unique_ptr<SdlInput> input_;
+    std::unique_ptr<DesktopHold> hold_;
+    std::vector<SDL_Rect> monitors_;  // the saver's: the primary first
     double pixelsPerMs_ = 1.0;
     std::chrono::steady_clock::time_point paceUntil_{};
     double refreshMs_ = 1000.0 / 60;
