@@ -29,7 +29,8 @@ public:
     void SetHost(Host* host) { host_ = host; }
     void SetStopHandler(StopHandler handler) { stop_ = std::move(handler); }
 
-    gdi::Surface& Screen() override { return screen_; }
+    Size ScreenSize() const override { return size_; }
+    void AttachScreen(const Framebuffer& screen) override { screen_ = screen; }
     bool Wait(std::optional<uint32_t> deadline) override;
     bool NextEvent(Event& event) override;
     void CursorMoved(int x, int y) override;
@@ -53,7 +54,8 @@ private:
     bool RunStep(const Step& step);
     bool Stop(int exitCode, const std::string& message);
 
-    gdi::Surface screen_;
+    Size size_;
+    Framebuffer screen_;
     std::optional<Script> script_;
     size_t next_ = 0;                    // the step to run next
     std::optional<uint32_t> waitUntil_;  // the target of the `wait` under way

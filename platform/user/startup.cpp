@@ -24,11 +24,35 @@ void MakeDesktop(State& s) {
     desktop->cls = cls;
     desktop->proc = DesktopProc;
     desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    int w = s.display ? s.display->Screen().width : 640;
-    int h = s.display ? s.display->Screen().height : 480;
+    int w = s.display ? s.display->ScreenSize().width : 640;
+    int h = s.display ? s.display->ScreenSize().height : 480;
     desktop->rect = RECT{0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h)};
     desktop->client = desktop->rect;
     s.desktop = std::move(desktop);
+}
+
+display::Change ChangeOf(gdi::ScreenWrite how) {
+    switch (how) {
+    case gdi::ScreenWrite::Strip: return display::Change::Strip;
+    case gdi::ScreenWrite::Line: return display::Change::Line;
+    case gdi::ScreenWrite::Drawn: break;
+    }
+    return display::Change::Drawn;
+}
+
+// GDI draws the screen in its own memory; the display reads it and is told each change.
+void ConnectScreen(display::Display& display) {
+    display::Size size = display.ScreenSize();
+    gdi::Surface& screen = gdi::CreateScreen(size.width, size.height);
+    display.AttachScreen({screen.pixels.data(), screen.width, screen.height, screen.width});
+    gdi::SetScreenObserver([&display](const RECT& r, gdi::ScreenWrite how) {
+        display.ScreenChanged({r.left, r.top, r.right, r.bottom}, ChangeOf(how));
+    });
+}
+
+void DisconnectScreen(display::Display& display) {
+    gdi::SetScreenObserver(nullptr);
+    display.AttachScreen({});
 }
 }  // namespace
 
@@ -43,13 +67,14 @@ State& S() {
 }
 
 void Startup(display::Display& display) {
+    if (state && state->display) DisconnectScreen(*state->display);
     state.reset();
     state = std::make_unique<State>();
     State& s = *state;
     s.display = &display;
     MakeDesktop(s);
-    gdi::AttachScreen(&display.Screen());
-    s.cursor = POINT{static_cast<int16_t>(display.Screen().width / 2), static_cast<int16_t>(display.Screen().height / 2)};
+    ConnectScreen(display);
+    s.cursor = POINT{static_cast<int16_t>(s.desktop->rect.right / 2), static_cast<int16_t>(s.desktop->rect.bottom / 2)};
     s.cursorShape = ArrowCursor();
     registeringSystemClasses = true;
     RegisterControlClasses();
@@ -62,6 +87,7 @@ void Shutdown() {
     if (!state) return;
     DestroyAllWindows();
     ReleaseAllDCs();
+    if (state->display) DisconnectScreen(*state->display);
     state.reset();
 }
 

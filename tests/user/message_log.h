@@ -25,8 +25,9 @@ using namespace win16;
 // idle wait with nothing to come stops the run (GetMessage then returns WM_QUIT).
 class FakeDisplay : public display::Display {
 public:
-    FakeDisplay(int w = 640, int h = 480) : screen_(w, h, 0) {}
-    gdi::Surface& Screen() override { return screen_; }
+    FakeDisplay(int w = 640, int h = 480) : size_{w, h} {}
+    display::Size ScreenSize() const override { return size_; }
+    void AttachScreen(const display::Framebuffer&) override {}
     bool Wait(std::optional<uint32_t> deadline) override {
         ++waits;
         if (!events.empty()) return true;
@@ -70,7 +71,7 @@ public:
     int waits = 0;
 
 private:
-    gdi::Surface screen_;
+    display::Size size_;
 };
 
 enum Flags : unsigned {
