@@ -122,6 +122,7 @@ BOOL WINAPI WritePrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCS
     if (!lpszSection) return !lpszEntry && !lpszString;
     if (BreaksLines(lpszSection) || BreaksLines(lpszEntry) || BreaksLines(lpszString)) return FALSE;
     if (std::strchr(lpszSection, ']') || (lpszEntry && std::strchr(lpszEntry, '='))) return FALSE;
+    if (!HasDirectory(lpszFilename)) CreateWindowsDirectory();
     std::string path = ProfilePath(lpszFilename);
     if (path.empty()) return FALSE;  // the directory is missing
     return UpdateProfileFile(path, [&](std::string& bytes) {
