@@ -2,9 +2,7 @@
 // and that a write changes only what it was asked to and never loses the rest of the file.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,11 +15,13 @@
 
 #include "kernel/kernel_internal.h"
 #include "kernel/temp_dir.h"
+#include "support/special_files.h"
 #include "win16.h"
 
 namespace {
 
 using win16::kernel::PlatformSettings;
+using win16::test::SpecialKind;
 
 class ProfileTest : public ::testing::Test {
 protected:
@@ -53,7 +53,6 @@ protected:
 
     TempDir windir_;
     PlatformSettings saved_;
-    int socket_ = -1;
 };
 
 struct ReadCase {
@@ -313,44 +312,20 @@ TEST_F(ProfileTest, NewFileIsTheOwnersAloneAndAnExistingOneKeepsItsMode) {
 // ever), a directory, a device and a socket. Each reads as a missing file, at once, and is never
 // written through; it is still what it was afterwards.
 TEST_F(ProfileTest, AnythingButARegularFileReadsAsMissingAndIsNeverWritten) {
-    struct Case {
-        const char* name;
-        std::function<void(const std::string&)> make;
-        std::filesystem::file_type type;
-    } cases[] = {
-        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, std::filesystem::file_type::fifo},
-        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); },
-         std::filesystem::file_type::directory},
-        {"/dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
-         std::filesystem::file_type::character},
-        {"socket",
-         [this](const std::string& p) {
-             socket_ = socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un addr{};
-             addr.sun_family = AF_UNIX;
-             ASSERT_LT(p.size(), sizeof addr.sun_path);
-             std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
-             ASSERT_EQ(bind(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-             ASSERT_EQ(listen(socket_, 1), 0);
-         },
-         std::filesystem::file_type::socket},
-    };
     // A blocking open would hang the test: end it instead.
     alarm(30);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (SpecialKind kind : win16::test::kSpecialKinds) {
+        SCOPED_TRACE(win16::test::SpecialName(kind));
         std::filesystem::remove_all(Ini());
-        c.make(Ini());
+        win16::test::SpecialFile special(kind, Ini());
         EXPECT_EQ(Get("ScreenSaver.ORVANEL", "Speed", "DEF"), "DEF");
         EXPECT_EQ(GetPrivateProfileInt("ScreenSaver.ORVANEL", "PWProtected", 0, "control.ini"), 0u);
         char list[16] = "x";
         EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", list, sizeof list, "control.ini"), 0);
         EXPECT_FALSE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "20", "control.ini"));
         EXPECT_FALSE(WritePrivateProfileString("ScreenSaver.ORVANEL", nullptr, nullptr, "control.ini"));
-        EXPECT_EQ(std::filesystem::status(Ini()).type(), c.type);
+        EXPECT_EQ(std::filesystem::status(Ini()).type(), win16::test::SpecialType(kind));
         EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
-        if (socket_ >= 0) close(socket_);
-        socket_ = -1;
     }
     alarm(0);
 }
