@@ -116,27 +116,4 @@ bool SdlPresenter::Present(std::string* error) {
     return true;
 }
 
-void SdlPresenter::WindowToScreen(int wx, int wy, int& x, int& y) const {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    // Window coordinates may be points, the surface pixels (a high-density display).
-    long long px = ww > 0 && surfaceW_ > 0 ? static_cast<long long>(wx) * surfaceW_ / ww : wx;
-    long long py = wh > 0 && surfaceH_ > 0 ? static_cast<long long>(wy) * surfaceH_ / wh : wy;
-    x = dw_ > 0 ? static_cast<int>((px - ox_) * screen_.width / dw_) : static_cast<int>(px);
-    y = dh_ > 0 ? static_cast<int>((py - oy_) * screen_.height / dh_) : static_cast<int>(py);
-    x = std::clamp(x, 0, std::max(screen_.width - 1, 0));
-    y = std::clamp(y, 0, std::max(screen_.height - 1, 0));
-}
-
-void SdlPresenter::ScreenToWindow(int x, int y, int& wx, int& wy) const {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    const int w = std::max(screen_.width, 1), h = std::max(screen_.height, 1);
-    // The first window pixel that shows screen pixel (x, y).
-    long long px = dw_ > 0 ? ox_ + CeilDiv(static_cast<long long>(x) * dw_, w) : x;
-    long long py = dh_ > 0 ? oy_ + CeilDiv(static_cast<long long>(y) * dh_, h) : y;
-    wx = surfaceW_ > 0 && ww > 0 ? static_cast<int>(px * ww / surfaceW_) : static_cast<int>(px);
-    wy = surfaceH_ > 0 && wh > 0 ? static_cast<int>(py * wh / surfaceH_) : static_cast<int>(py);
-}
-
 }  // namespace win16::display

@@ -32,10 +32,6 @@ public:
     // changed. False (with SDL's reason in `error`) when the window has no surface.
     bool Present(std::string* error = nullptr);
 
-    // Between window coordinates (events, the pointer) and screen pixels, through the scaling.
-    void WindowToScreen(int wx, int wy, int& x, int& y) const;
-    void ScreenToWindow(int x, int y, int& wx, int& wy) const;
-
 private:
     bool Surface(std::string* error);
     void Place(int surfaceWidth, int surfaceHeight);

@@ -1,4 +1,6 @@
 // USER's start and end on a display: the state, the desktop window, the system classes.
+#include <algorithm>
+
 #include "gdi/gdi_internal.h"
 #include "user/state.h"
 #include "user/user_internal.h"
@@ -74,7 +76,13 @@ void Startup(display::Display& display) {
     s.display = &display;
     MakeDesktop(s);
     ConnectScreen(display);
-    s.cursor = POINT{static_cast<int16_t>(s.desktop->rect.right / 2), static_cast<int16_t>(s.desktop->rect.bottom / 2)};
+    const int width = s.desktop->rect.right, height = s.desktop->rect.bottom;
+    int x = width / 2, y = height / 2;
+    if (display.PointerPosition(x, y)) {  // the real pointer's place: the first move is not a jump
+        x = std::clamp(x, 0, std::max(0, width - 1));
+        y = std::clamp(y, 0, std::max(0, height - 1));
+    }
+    s.cursor = POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
     s.cursorShape = ArrowCursor();
     registeringSystemClasses = true;
     RegisterControlClasses();
