@@ -1,5 +1,4 @@
 // USER's start and end on a display: the state, the desktop window, the system classes.
-#include "gdi/gdi_internal.h"
 #include "user/state.h"
 #include "user/user_internal.h"
 
@@ -48,7 +47,6 @@ void Startup(display::Display& display) {
     State& s = *state;
     s.display = &display;
     MakeDesktop(s);
-    gdi::AttachScreen(&display.Screen());
     s.cursor = POINT{static_cast<int16_t>(display.Screen().width / 2), static_cast<int16_t>(display.Screen().height / 2)};
     s.cursorShape = ArrowCursor();
     registeringSystemClasses = true;
