@@ -1,9 +1,6 @@
-// The dialog manager, second piece: the default dialog procedure (the user's dialog procedure
-// first, then focus save and restore, the default button, WM_NEXTDLGCTL, WM_CLOSE as IDCANCEL)
-// and IsDialogMessage, the dialog's keyboard interface.
-#include <string>
-#include <vector>
-
+// The default dialog procedure: the user's dialog procedure first, then focus save and restore,
+// the default button, WM_NEXTDLGCTL and WM_CLOSE as IDCANCEL. The keyboard interface is in
+// dialog_keyboard.cpp.
 #include "kernel/kernel_internal.h"
 #include "user/control_state.h"
 #include "user/dialog_internal.h"
@@ -27,14 +24,14 @@ bool ResultIsValue(UINT msg) {
     }
 }
 
-LRESULT DlgCode(HWND control, MSG* msg) {
-    return control ? SendMessage(control, WM_GETDLGCODE, 0, PTR_LPARAM(msg)) : 0;
-}
-
-HWND Child(HWND dlg, int id) { return GetDlgItem(dlg, id); }
-
-void SendCommand(HWND dlg, int id, HWND control) {
-    SendMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(id, control, BN_CLICKED));
+// The control that had the focus when the dialog was left gets it back; failing that, the first
+// control in the tab order.
+void RestoreDialogFocus(HWND hwnd, const DialogState& dlg) {
+    HWND saved = dlg.focusSaved;
+    if (saved && IsWindow(saved) && IsChild(hwnd, saved) && ControlUsable(saved))
+        SetFocus(saved);
+    else if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE))
+        DialogSetFocus(hwnd, first);
 }
 
 // ---- Default handling, one handler a message ------------------------------------------------------
@@ -48,26 +45,18 @@ LRESULT DefDlg_OnActivate(HWND hwnd, DialogState* dlg, WPARAM state) {
     }
     HWND focus = GetFocus();
     if (focus && IsChild(hwnd, focus)) return 0;
-    HWND saved = dlg->focusSaved;
-    if (saved && IsWindow(saved) && IsChild(hwnd, saved) && ControlUsable(saved))
-        SetFocus(saved);
-    else if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE))
-        DialogSetFocus(hwnd, first);
+    RestoreDialogFocus(hwnd, *dlg);
     return 0;
 }
 
 LRESULT DefDlg_OnSetFocus(HWND hwnd, DialogState* dlg) {
     if (!dlg) return 0;
-    HWND saved = dlg->focusSaved;
-    if (saved && IsWindow(saved) && IsChild(hwnd, saved) && ControlUsable(saved))
-        SetFocus(saved);
-    else if (HWND first = GetNextDlgTabItem(hwnd, nullptr, FALSE))
-        DialogSetFocus(hwnd, first);
+    RestoreDialogFocus(hwnd, *dlg);
     return 0;
 }
 
 LRESULT DefDlg_OnClose(HWND hwnd) {
-    HWND cancel = Child(hwnd, IDCANCEL);
+    HWND cancel = GetDlgItem(hwnd, IDCANCEL);
     if (cancel && !IsWindowEnabled(cancel)) {
         MessageBeep(0);
         return 0;
@@ -88,13 +77,13 @@ LRESULT DefDlg_OnNextDlgCtl(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 LRESULT DefDlg_OnSetDefId(HWND hwnd, DialogState* dlg, WPARAM id) {
     if (!dlg) return FALSE;
-    HWND old = Child(hwnd, DefaultButtonId(hwnd));
-    HWND now = Child(hwnd, id);
+    HWND old = GetDlgItem(hwnd, DefaultButtonId(hwnd));
+    HWND now = GetDlgItem(hwnd, id);
     dlg->defId = static_cast<WORD>(id);
     dlg->hasDefId = true;
-    if (old && old != now && (DlgCode(old, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+    if (old && old != now && (DialogCode(old) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
         SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-    if (now && (DlgCode(now, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+    if (now && (DialogCode(now) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
         SendMessage(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     return TRUE;
 }
@@ -143,138 +132,7 @@ LRESULT DefDlg_Default(HWND hwnd, DialogState* dlg, UINT msg, WPARAM wParam, LPA
     }
 }
 
-// ---- The keyboard interface ------------------------------------------------------------------------
-
-// The control that answers a mnemonic, searched from the one after the focus, wrapping.
-HWND FindMnemonic(HWND dlg, HWND focus, char letter) {
-    std::vector<HWND> order = DialogControls(dlg);
-    size_t n = order.size();
-    size_t start = 0;
-    for (size_t i = 0; i < n; ++i)
-        if (order[i] == focus) start = i + 1;
-    for (size_t k = 0; k < n; ++k) {
-        HWND c = order[(start + k) % n];
-        if (!ControlUsable(c)) continue;
-        LRESULT code = DlgCode(c, nullptr);
-        if (!(code & (DLGC_STATIC | DLGC_BUTTON))) continue;
-        DWORD style = WindowStyle(c);
-        if ((code & DLGC_STATIC) && !(code & DLGC_BUTTON)) {
-            char cls[16] = {};
-            GetClassName(c, cls, sizeof cls);
-            bool isStatic = kernel::AnsiCompareNoCase(cls, "Static") == 0;
-            if (isStatic && ((style & SS_NOPREFIX) || (style & 0x1F) == SS_ICON)) continue;
-        }
-        if (MnemonicOf(WindowText(c)) == letter) return c;
-    }
-    return nullptr;
-}
-
-// A mnemonic chose `c`: a push button is clicked where it is, a check box or radio button gets
-// the focus and is clicked, a label hands the focus to the next control that takes it.
-void ActivateMnemonic(HWND dlg, HWND c) {
-    LRESULT code = DlgCode(c, nullptr);
-    if (code & DLGC_BUTTON) {
-        if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))) DialogSetFocus(dlg, c);
-        SendMessage(c, BM_CLICK_INTERNAL, 0, 0);
-        return;
-    }
-    std::vector<HWND> order = DialogControls(dlg);
-    bool after = false;
-    for (HWND next : order) {
-        if (after && (WindowStyle(next) & WS_TABSTOP) && ControlUsable(next)) {
-            DialogSetFocus(dlg, next);
-            return;
-        }
-        if (next == c) after = true;
-    }
-}
-
-bool IsDlg_OnKeyDown(HWND dlg, MSG* msg) {
-    HWND focus = msg->hwnd;
-    LRESULT code = DlgCode(focus, msg);
-    if (code & DLGC_WANTALLKEYS) return false;
-    bool shift = GetKeyState(VK_SHIFT) < 0;
-    switch (msg->wParam) {
-    case VK_TAB:
-        if (code & DLGC_WANTTAB) return false;
-        SendMessage(dlg, WM_NEXTDLGCTL, shift ? 1 : 0, 0);
-        return true;
-    case VK_LEFT:
-    case VK_UP:
-    case VK_RIGHT:
-    case VK_DOWN: {
-        if (code & DLGC_WANTARROWS) return false;
-        bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
-        HWND target = GetNextDlgGroupItem(dlg, focus, back);
-        if (target && target != DialogChildOf(dlg, focus)) {
-            DialogSetFocus(dlg, target);
-            if ((DlgCode(target, nullptr) & DLGC_RADIOBUTTON) &&
-                (WindowStyle(target) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
-                SendMessage(target, BM_CLICK_INTERNAL, 0, 0);
-        }
-        return true;
-    }
-    case VK_RETURN: {
-        HWND control = DialogChildOf(dlg, focus);
-        if (control && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && IsWindowEnabled(control)) {
-            SendCommand(dlg, GetWindowWord(control, GWW_ID), control);
-            return true;
-        }
-        LRESULT def = SendMessage(dlg, DM_GETDEFID, 0, 0);
-        int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
-        HWND button = Child(dlg, id);
-        if (button && !IsWindowEnabled(button)) {
-            MessageBeep(0);
-            return true;
-        }
-        SendCommand(dlg, id, button);
-        return true;
-    }
-    case VK_ESCAPE: {
-        HWND cancel = Child(dlg, IDCANCEL);
-        if (cancel && !IsWindowEnabled(cancel)) {
-            MessageBeep(0);
-            return true;
-        }
-        SendCommand(dlg, IDCANCEL, cancel);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-bool IsDlg_OnChar(HWND dlg, MSG* msg, bool alt) {
-    HWND focus = msg->hwnd;
-    LRESULT code = DlgCode(focus, msg);
-    char ch = static_cast<char>(msg->wParam);
-    if (!alt) {
-        if (code & DLGC_WANTALLKEYS) return false;
-        // The characters of the keys the dialog manager took (Tab, Enter, Esc) go nowhere.
-        if (ch == '\t') return !(code & DLGC_WANTTAB);
-        if (ch == '\r' || ch == 0x1B) return true;
-        if (code & DLGC_WANTCHARS) return false;
-    }
-    if (static_cast<unsigned char>(ch) <= ' ') return false;
-    HWND c = FindMnemonic(dlg, DialogChildOf(dlg, focus), kernel::AnsiToUpper(ch));
-    if (!c) return false;
-    ActivateMnemonic(dlg, c);
-    return true;
-}
-
 }  // namespace
-
-char MnemonicOf(const std::string& text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        return kernel::AnsiToUpper(text[i + 1]);
-    }
-    return 0;
-}
 
 }  // namespace win16::user
 
@@ -301,23 +159,6 @@ LRESULT WINAPI DefDlgProc(HWND hwndDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         dlg = FindDialog(hwndDlg);
     }
     return DefDlg_Default(hwndDlg, dlg, uMsg, wParam, lParam);
-}
-
-BOOL WINAPI IsDialogMessage(HWND hwndDlg, MSG FAR* lpmsg) {
-    if (!lpmsg || !hwndDlg || !IsWindow(hwndDlg)) return FALSE;
-    if (lpmsg->hwnd != hwndDlg && !IsChild(hwndDlg, lpmsg->hwnd)) return FALSE;
-    bool handled = false;
-    switch (lpmsg->message) {
-    case WM_KEYDOWN: handled = IsDlg_OnKeyDown(hwndDlg, lpmsg); break;
-    case WM_CHAR: handled = IsDlg_OnChar(hwndDlg, lpmsg, false); break;
-    case WM_SYSCHAR: handled = IsDlg_OnChar(hwndDlg, lpmsg, true); break;
-    default: break;
-    }
-    if (!handled) {
-        TranslateMessage(lpmsg);
-        DispatchMessage(lpmsg);
-    }
-    return TRUE;
 }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
-// The dialog manager, first piece: templates read from the compiled resources, dialog units,
-// the dialog window and its controls, the modal loop until EndDialog, and the Get/SetDlgItem
-// family. The default dialog procedure and the keyboard interface are in defdlg.cpp.
+// The dialog manager: dialog units, the dialog window and its controls made from a template, the
+// modal loop until EndDialog, and the Get/SetDlgItem family. Templates are read in
+// dialog_template.cpp, keys handled in dialog_keyboard.cpp, DefDlgProc is in defdlg.cpp.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -12,188 +12,11 @@
 #include "kernel/kernel_internal.h"
 #include "user/control_state.h"
 #include "user/dialog_internal.h"
+#include "user/dialog_template.h"
 #include "user/user_internal.h"
 
 namespace win16::user {
 namespace {
-
-// ---- Templates -------------------------------------------------------------------------------
-
-struct ItemTemplate {
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    int x = 0, y = 0, cx = 0, cy = 0;
-    WORD id = 0;
-    std::string className;  // "Button", "Edit"... (ordinals named) or the template's own name
-    std::string title;      // an ordinal title becomes "#n" (an icon resource of the instance)
-    std::vector<uint8_t> data;
-};
-
-struct DialogTemplate {
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    int x = 0, y = 0, cx = 0, cy = 0;
-    std::string className;
-    std::string title;
-    bool hasFont = false;
-    int pointSize = 0;
-    int weight = FW_NORMAL;
-    std::string face;
-    std::vector<ItemTemplate> items;
-};
-
-// Windows ANSI for the UTF-16 of a template.
-char AnsiFromUnicode(uint16_t u) { return kernel::AnsiCharFromUnicode(u); }
-
-class TemplateReader {
-public:
-    TemplateReader(const uint8_t* data, size_t size) : p_(data), size_(size) {}
-    bool ok() const { return ok_; }
-    size_t pos() const { return pos_; }
-
-    WORD Word() {
-        if (pos_ + 2 > size_) return Fail();
-        WORD w = static_cast<WORD>(p_[pos_] | (p_[pos_ + 1] << 8));
-        pos_ += 2;
-        return w;
-    }
-    DWORD Dword() {
-        DWORD lo = Word();
-        DWORD hi = Word();
-        return lo | (hi << 16);
-    }
-    int Short() { return static_cast<int16_t>(Word()); }
-    void AlignDword() { pos_ = (pos_ + 3) & ~static_cast<size_t>(3); }
-    // sz-or-ordinal: 0 none, 0xFFFF + ordinal, or a NUL-terminated UTF-16 string.
-    bool SzOrOrdinal(std::string& text, int& ordinal) {
-        ordinal = -1;
-        text.clear();
-        WORD first = Word();
-        if (!ok_) return false;
-        if (first == 0xFFFF) {
-            ordinal = Word();
-            return ok_;
-        }
-        for (WORD c = first; c != 0; c = Word()) {
-            if (!ok_) return false;
-            text.push_back(AnsiFromUnicode(c));
-        }
-        return ok_;
-    }
-    std::string Sz() {
-        std::string s;
-        for (WORD c = Word(); ok_ && c != 0; c = Word()) s.push_back(AnsiFromUnicode(c));
-        return s;
-    }
-    bool Bytes(size_t n, std::vector<uint8_t>& out) {
-        if (pos_ + n > size_) {
-            Fail();
-            return false;
-        }
-        out.assign(p_ + pos_, p_ + pos_ + n);
-        pos_ += n;
-        return true;
-    }
-
-private:
-    WORD Fail() {
-        ok_ = false;
-        pos_ = size_;
-        return 0;
-    }
-    const uint8_t* p_;
-    size_t size_;
-    size_t pos_ = 0;
-    bool ok_ = true;
-};
-
-std::optional<std::string> ClassForOrdinal(int ordinal) {
-    switch (ordinal) {
-    case 0x0080: return std::string("Button");
-    case 0x0081: return std::string("Edit");
-    case 0x0082: return std::string("Static");
-    case 0x0083: return std::string("ListBox");
-    case 0x0084: return std::string("ScrollBar");
-    case 0x0085: return std::string("ComboBox");
-    default: return std::nullopt;
-    }
-}
-
-// Reads a DLGTEMPLATE (or DLGTEMPLATEEX for DIALOGEX scripts); nullopt for any fault.
-std::optional<DialogTemplate> ParseTemplate(const uint8_t* data, size_t size) {
-    if (!data || size < 18) return std::nullopt;
-    TemplateReader r(data, size);
-    DialogTemplate t;
-    bool extended = data[0] == 1 && data[1] == 0 && data[2] == 0xFF && data[3] == 0xFF;
-    int count;
-    if (extended) {
-        r.Word();
-        r.Word();
-        r.Dword();  // help id
-        t.exStyle = r.Dword();
-        t.style = r.Dword();
-    } else {
-        t.style = r.Dword();
-        t.exStyle = r.Dword();
-    }
-    count = r.Word();
-    t.x = r.Short();
-    t.y = r.Short();
-    t.cx = r.Short();
-    t.cy = r.Short();
-    std::string menu;
-    int ordinal;
-    if (!r.SzOrOrdinal(menu, ordinal)) return std::nullopt;
-    if (!r.SzOrOrdinal(t.className, ordinal)) return std::nullopt;
-    if (ordinal >= 0) return std::nullopt;  // a dialog class by atom: none registered that way
-    if (!r.SzOrOrdinal(t.title, ordinal)) return std::nullopt;
-    if (t.style & DS_SETFONT) {
-        t.hasFont = true;
-        t.pointSize = r.Word();
-        if (extended) {
-            t.weight = r.Word();
-            r.Word();  // italic, charset
-        }
-        t.face = r.Sz();
-    }
-    if (!r.ok() || t.cx < 0 || t.cy < 0) return std::nullopt;
-    for (int i = 0; i < count; ++i) {
-        r.AlignDword();
-        ItemTemplate item;
-        if (extended) {
-            r.Dword();  // help id
-            item.exStyle = r.Dword();
-            item.style = r.Dword();
-        } else {
-            item.style = r.Dword();
-            item.exStyle = r.Dword();
-        }
-        item.x = r.Short();
-        item.y = r.Short();
-        item.cx = r.Short();
-        item.cy = r.Short();
-        item.id = extended ? static_cast<WORD>(r.Dword()) : r.Word();
-        if (!r.SzOrOrdinal(item.className, ordinal)) return std::nullopt;
-        if (ordinal >= 0) {
-            auto name = ClassForOrdinal(ordinal);
-            if (!name) return std::nullopt;
-            item.className = *name;
-        }
-        if (!r.SzOrOrdinal(item.title, ordinal)) return std::nullopt;
-        if (ordinal >= 0) item.title = "#" + std::to_string(ordinal);
-        WORD extra = r.Word();
-        if (!r.ok()) return std::nullopt;
-        if (extra > 0 && !r.Bytes(extra, item.data)) return std::nullopt;
-        // A control entirely outside the dialog can never be seen or used: a broken template.
-        int right = item.x + std::max(item.cx, 1);
-        int bottom = item.y + std::max(item.cy, 1);
-        if (item.cx < 0 || item.cy < 0 || item.x >= t.cx || item.y >= t.cy || right <= 0 || bottom <= 0)
-            return std::nullopt;
-        t.items.push_back(std::move(item));
-    }
-    if (!r.ok()) return std::nullopt;
-    return t;
-}
 
 // ---- Dialog units ------------------------------------------------------------------------------
 
@@ -230,13 +53,6 @@ DialogManager& Manager() {
     static DialogManager manager;
     return manager;
 }
-
-bool IsPushButton(HWND hwnd) {
-    LRESULT code = SendMessage(hwnd, WM_GETDLGCODE, 0, 0);
-    return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
-}
-
-bool CanTakeFocus(HWND hwnd) { return ControlUsable(hwnd); }
 
 HWND TopLevelOwner(HWND owner) {
     while (owner && (WindowStyle(owner) & WS_CHILD)) owner = GetParent(owner);
@@ -294,18 +110,6 @@ HWND CreateFromTemplate(HINSTANCE hinst, const DialogTemplate& t, HWND owner, DL
     return hwnd;
 }
 
-std::optional<DialogTemplate> LoadTemplate(HINSTANCE hinst, LPCSTR name) {
-    HRSRC res = FindResource(hinst, name, RT_DIALOG);
-    if (!res) return std::nullopt;
-    DWORD size = SizeofResource(hinst, res);
-    HGLOBAL mem = LoadResource(hinst, res);
-    if (!mem) return std::nullopt;
-    const auto* data = static_cast<const uint8_t*>(LockResource(mem));
-    std::optional<DialogTemplate> t = data ? ParseTemplate(data, size) : std::nullopt;
-    FreeResource(mem);
-    return t;
-}
-
 // Windows 3.1 templates live in a segment: no template is longer than 64 KB.
 constexpr size_t kIndirectTemplateBound = 0x10000;
 
@@ -315,13 +119,6 @@ int RunTemplate(HINSTANCE hinst, const std::optional<DialogTemplate>& t, HWND ow
     HWND hwnd = CreateFromTemplate(hinst, *t, owner, proc, lParam);
     if (!hwnd) return -1;
     return RunModalLoop(hwnd, owner, MSGF_DIALOGBOX);
-}
-
-HWND FindChildById(HWND dlg, int id) {
-    if (!dlg) return nullptr;
-    for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (GetWindowWord(child, GWW_ID) == static_cast<WORD>(id)) return child;
-    return nullptr;
 }
 
 }  // namespace
@@ -494,28 +291,6 @@ WORD DefaultButtonId(HWND dlg) {
     return 0;
 }
 
-void DialogSetFocus(HWND dlg, HWND control) {
-    if (!control || !IsWindow(control)) return;
-    HWND oldFocus = DialogChildOf(dlg, GetFocus());
-    HWND defButton = FindChildById(dlg, DefaultButtonId(dlg));
-    bool toPush = IsPushButton(control);
-    // The default-button look follows the focus over push buttons, and returns to the dialog's
-    // default button when the focus leaves them.
-    if (oldFocus && oldFocus != control && oldFocus != defButton && IsPushButton(oldFocus))
-        SendMessage(oldFocus, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-    if (toPush) {
-        if (defButton && defButton != control && IsPushButton(defButton))
-            SendMessage(defButton, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-        SendMessage(control, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-    } else if (defButton && IsPushButton(defButton)) {
-        SendMessage(defButton, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-    }
-    SetFocus(control);
-    if (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-        SendMessage(control, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
-    if (DialogState* state = FindDialog(dlg)) state->focusSaved = control;
-}
-
 // The dialog class: DefDlgProc is its window procedure.
 void RegisterDialogClass() {
     WNDCLASS wc{};
@@ -599,7 +374,12 @@ DWORD WINAPI GetDialogBaseUnits(void) {
     return static_cast<DWORD>(MAKELONG(x, y));
 }
 
-HWND WINAPI GetDlgItem(HWND hwndDlg, int idControl) { return FindChildById(hwndDlg, idControl); }
+HWND WINAPI GetDlgItem(HWND hwndDlg, int idControl) {
+    if (!hwndDlg) return nullptr;
+    for (HWND child = GetWindow(hwndDlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetWindowWord(child, GWW_ID) == static_cast<WORD>(idControl)) return child;
+    return nullptr;
+}
 
 int WINAPI GetDlgCtrlID(HWND hwnd) { return hwnd && IsWindow(hwnd) ? GetWindowWord(hwnd, GWW_ID) : 0; }
 
@@ -664,42 +444,6 @@ void WINAPI CheckDlgButton(HWND hwndDlg, int idButton, UINT uCheck) {
 
 UINT WINAPI IsDlgButtonChecked(HWND hwndDlg, int idButton) {
     return static_cast<UINT>(SendDlgItemMessage(hwndDlg, idButton, BM_GETCHECK, 0, 0));
-}
-
-HWND WINAPI GetNextDlgTabItem(HWND hwndDlg, HWND hwndCtrl, BOOL fPrevious) {
-    std::vector<HWND> order = DialogControls(hwndDlg);
-    if (order.empty()) return nullptr;
-    int n = static_cast<int>(order.size());
-    HWND from = DialogChildOf(hwndDlg, hwndCtrl);
-    auto it = std::find(order.begin(), order.end(), from);
-    int start = it == order.end() ? (fPrevious ? 0 : n - 1) : static_cast<int>(it - order.begin());
-    for (int step = 1; step <= n; ++step) {
-        int i = ((start + (fPrevious ? -step : step)) % n + n) % n;
-        HWND c = order[static_cast<size_t>(i)];
-        if ((WindowStyle(c) & WS_TABSTOP) && CanTakeFocus(c)) return c;
-    }
-    return from;
-}
-
-HWND WINAPI GetNextDlgGroupItem(HWND hwndDlg, HWND hwndCtrl, BOOL fPrevious) {
-    std::vector<HWND> order = DialogControls(hwndDlg);
-    HWND from = DialogChildOf(hwndDlg, hwndCtrl);
-    auto it = std::find(order.begin(), order.end(), from);
-    if (it == order.end()) return order.empty() ? nullptr : order.front();
-    int n = static_cast<int>(order.size());
-    int at = static_cast<int>(it - order.begin());
-    // The group: from the nearest WS_GROUP control at or before `at` up to the next one.
-    int first = at;
-    while (first > 0 && !(WindowStyle(order[static_cast<size_t>(first)]) & WS_GROUP)) --first;
-    int last = at;
-    while (last + 1 < n && !(WindowStyle(order[static_cast<size_t>(last + 1)]) & WS_GROUP)) ++last;
-    int size = last - first + 1;
-    for (int step = 1; step < size; ++step) {
-        int offset = ((at - first + (fPrevious ? -step : step)) % size + size) % size;
-        HWND c = order[static_cast<size_t>(first + offset)];
-        if (CanTakeFocus(c)) return c;
-    }
-    return from;
 }
 
 }  // extern "C"

@@ -1,5 +1,5 @@
-// The dialog manager's inside, shared by dialog.cpp (templates, creation, the modal loop),
-// defdlg.cpp (the default dialog procedure and the keyboard interface) and msgbox.cpp.
+// The dialog manager's inside, shared by dialog.cpp (creation, the modal loop), defdlg.cpp (the
+// default dialog procedure), dialog_keyboard.cpp (the keyboard interface) and msgbox.cpp.
 #pragma once
 
 #include <memory>
@@ -44,6 +44,11 @@ bool InitDialog(HWND hwnd, LPARAM lParam, bool visible);
 // The nested loop until EndDialog; returns its result. Disables the owner meanwhile and destroys
 // the dialog at the end. msgf is the code passed to CallMsgFilter.
 int RunModalLoop(HWND hwnd, HWND owner, int msgf);
+
+// What a control asks of the dialog manager (WM_GETDLGCODE); 0 for no control.
+inline LRESULT DialogCode(HWND control, MSG* msg = nullptr) {
+    return control ? SendMessage(control, WM_GETDLGCODE, 0, PTR_LPARAM(msg)) : 0;
+}
 
 // Moves the focus the way the dialog manager does: default-button look follows push buttons,
 // an edit gets its text selected.
