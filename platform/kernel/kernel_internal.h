@@ -56,9 +56,13 @@ struct ResourceData {
 std::optional<ResourceData> FindResourceData(LPCSTR type, LPCSTR name);
 HandleCounts LoadedResourceCounts();  // LoadResource/FreeResource
 
-// hPrevInstance: claims the module's instance lock for this Windows directory. Returns false when
-// another process of the program already holds it. The lock lasts until the process ends.
-bool ClaimModuleInstance();
+// hPrevInstance: claims the module's instance lock for this Windows directory and scope (which
+// screen or window the run draws on). Returns false when another process of the program already
+// holds it. The lock lasts until the process ends. It lives in $XDG_RUNTIME_DIR, else in a
+// private directory of the user's own under $TMPDIR or /tmp.
+bool ClaimModuleInstance(const std::string& scope);
+// The lock file that ClaimModuleInstance(scope) takes now; empty when no private directory is usable.
+std::string InstanceLockPath(const std::string& scope);
 
 HandleCounts GlobalBlockCounts();
 HandleCounts LocalBlockCounts();

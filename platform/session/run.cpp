@@ -23,7 +23,7 @@ std::string CommandLine(int argc, char** argv) {
 
 // Another process of the program runs: any nonzero handle tells WinMain so.
 HINSTANCE PreviousInstance(HINSTANCE instance) {
-    if (kernel::ClaimModuleInstance()) return nullptr;
+    if (kernel::ClaimModuleInstance("")) return nullptr;
     WORD other = static_cast<WORD>(HANDLE_WORD(instance) + 0x10);
     return WORD_HANDLE(HINSTANCE, other ? other : 0x10);
 }
