@@ -15,7 +15,8 @@ namespace win16::kernel {
 
 // Platform settings, read once from the WIN16_* environment variables.
 struct PlatformSettings {
-    std::string windowsDir;   // WIN16_WINDIR; default: the current directory
+    std::string windowsDir;   // WIN16_WINDIR; default: $XDG_CONFIG_HOME/orvanel (~/.config/orvanel)
+    bool windowsDirIsDefault = false;  // made (0700) on the first write when missing
     std::string systemDir;    // WIN16_SYSDIR; default: windowsDir + "/system"
     int screenWidth = 0;      // WIN16_SCREEN=WxH; 0 when not given (the display decides)
     int screenHeight = 0;
@@ -29,6 +30,10 @@ const PlatformSettings& Settings();
 void SetSettings(const PlatformSettings& settings);
 // The settings the environment gives now (what Settings() reads the first time it is called).
 PlatformSettings SettingsFromEnvironment();
+
+// Makes the default Windows directory (and its parents, 0700) when it is missing; a directory
+// given by WIN16_WINDIR is used as it is. True when the Windows directory exists afterwards.
+bool CreateWindowsDirectory();
 
 // The one clock: milliseconds since the platform started. Real (monotonic) unless made virtual;
 // a virtual clock only moves when the driver advances it.
