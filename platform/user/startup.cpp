@@ -1,7 +1,6 @@
 // USER's start and end on a display: the state, the desktop window, the system classes.
 #include <algorithm>
 
-#include "gdi/gdi_internal.h"
 #include "user/state.h"
 #include "user/user_internal.h"
 
@@ -32,30 +31,6 @@ void MakeDesktop(State& s) {
     desktop->client = desktop->rect;
     s.desktop = std::move(desktop);
 }
-
-display::Change ChangeOf(gdi::ScreenWrite how) {
-    switch (how) {
-    case gdi::ScreenWrite::Strip: return display::Change::Strip;
-    case gdi::ScreenWrite::Line: return display::Change::Line;
-    case gdi::ScreenWrite::Drawn: break;
-    }
-    return display::Change::Drawn;
-}
-
-// GDI draws the screen in its own memory; the display reads it and is told each change.
-void ConnectScreen(display::Display& display) {
-    display::Size size = display.ScreenSize();
-    gdi::Surface& screen = gdi::CreateScreen(size.width, size.height);
-    display.AttachScreen({screen.pixels.data(), screen.width, screen.height, screen.width});
-    gdi::SetScreenObserver([&display](const RECT& r, gdi::ScreenWrite how) {
-        display.ScreenChanged({r.left, r.top, r.right, r.bottom}, ChangeOf(how));
-    });
-}
-
-void DisconnectScreen(display::Display& display) {
-    gdi::SetScreenObserver(nullptr);
-    display.AttachScreen({});
-}
 }  // namespace
 
 bool registeringSystemClasses = false;
@@ -69,13 +44,11 @@ State& S() {
 }
 
 void Startup(display::Display& display) {
-    if (state && state->display) DisconnectScreen(*state->display);
     state.reset();
     state = std::make_unique<State>();
     State& s = *state;
     s.display = &display;
     MakeDesktop(s);
-    ConnectScreen(display);
     const int width = s.desktop->rect.right, height = s.desktop->rect.bottom;
     int x = width / 2, y = height / 2;
     if (display.PointerPosition(x, y)) {  // the real pointer's place: the first move is not a jump
@@ -95,7 +68,6 @@ void Shutdown() {
     if (!state) return;
     DestroyAllWindows();
     ReleaseAllDCs();
-    if (state->display) DisconnectScreen(*state->display);
     state.reset();
 }
 
