@@ -145,8 +145,9 @@ TEST(HeadlessSessionRun, KeysAndTextBecomeKeyboardMessages) {
         {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'X'}, {WM_SYSCHAR, 'x'},   {WM_SYSKEYUP, 'X'},
         {WM_KEYUP, VK_MENU},      {WM_KEYDOWN, 'A'},    {WM_CHAR, 'a'},      {WM_KEYUP, 'A'},
         {WM_KEYDOWN, VK_SHIFT},   {WM_KEYDOWN, 'B'},    {WM_CHAR, 'B'},      {WM_KEYUP, 'B'},
-        {WM_KEYUP, VK_SHIFT},     {WM_CHAR, 0xE9},      {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, VK_TAB},
-        {WM_CHAR, '\t'},          {WM_KEYUP, VK_TAB},   {WM_KEYUP, VK_SHIFT}, {WM_KEYDOWN, VK_F12},
+        {WM_KEYUP, VK_SHIFT},     {WM_KEYDOWN, 0xE7},   {WM_CHAR, 0xE9},     {WM_KEYUP, 0xE7},
+        {WM_KEYDOWN, VK_SHIFT},   {WM_KEYDOWN, VK_TAB}, {WM_CHAR, '\t'},     {WM_KEYUP, VK_TAB},
+        {WM_KEYUP, VK_SHIFT},     {WM_KEYDOWN, VK_F12},
     };
     EXPECT_EQ(Show(got), Show(expected));
 
@@ -224,15 +225,17 @@ TEST(HeadlessSessionRun, AStepThatCannotWriteItsFileStopsTheRun) {
     DestroyWindow(hwnd);
 }
 
-TEST(HeadlessSessionRun, AScriptUsedUpEndsTheProcessWith124) {
-    EXPECT_EXIT(
-        {
-            HeadlessSession session({.script = {"wait 10", "mouse 5 5"}, .exitOnStop = true});
-            MakeRecordingWindow(0, 0, 10, 10, RGB(0, 0, 0));
-            RunMessageLoop();
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(124), "orvanel: script used up while the program waits \\(after line 2\\)");
+TEST(HeadlessSessionRun, AScriptUsedUpEndsTheRunWith124ThroughTheMessageLoop) {
+    // Nothing exits from inside the wait: the loop ends as on WM_QUIT, then the run's end is the
+    // script's, whatever the code under test returned.
+    HeadlessSession session({.script = {"wait 10", "mouse 5 5"}});
+    HWND hwnd = MakeRecordingWindow(0, 0, 10, 10, RGB(0, 0, 0));
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_TRUE(IsWindow(hwnd)) << "the code under test is still there to clean up";
+    display::RunEnd end = session.End(1);
+    EXPECT_EQ(end.exitCode, 124);
+    EXPECT_EQ(end.message, "orvanel: script used up while the program waits (after line 2)");
+    DestroyWindow(hwnd);
 }
 
 TEST(HeadlessSessionRun, AScriptLineThatDoesNotParseIsRefusedBeforeAnythingRuns) {
