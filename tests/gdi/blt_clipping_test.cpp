@@ -3,7 +3,7 @@
 // raster operations, and the record of copies to the screen.
 #include "gdi/gdi_fixture.h"
 
-using namespace gdi_test;
+using namespace win16::test;
 
 namespace {
 

@@ -9,9 +9,14 @@
 #include <vector>
 
 #include "kernel/kernel_internal.h"
-#include "kernel/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
+
+using win16::test::FileExists;
+using win16::test::ReadWholeFile;
+using win16::test::TempDir;
+using win16::test::WriteWholeFile;
 
 using win16::kernel::PlatformSettings;
 
@@ -65,31 +70,31 @@ TEST(InstanceLock, SecondRunOnTheSameWindowsDirectoryIsRefused) {
     // Lock files go to the temporary directory; keep this test's own apart.
     const char* oldTmp = getenv("TMPDIR");
     std::string savedTmp = oldTmp ? oldTmp : "";
-    setenv("TMPDIR", lockDir.path().c_str(), 1);
+    setenv("TMPDIR", lockDir.Path().c_str(), 1);
     std::string link = b / "link-to-a";
-    std::filesystem::create_directory_symlink(a.path(), link);
+    std::filesystem::create_directory_symlink(a.Path(), link);
     PlatformSettings saved = win16::kernel::Settings();
     {
-        Holder holder(a.path());
+        Holder holder(a.Path());
         ASSERT_EQ(holder.Result(), 'y');
-        UseWindowsDir(a.path());
+        UseWindowsDir(a.Path());
         EXPECT_FALSE(win16::kernel::ClaimModuleInstance());
         UseWindowsDir(link);  // the same directory by another name
         EXPECT_FALSE(win16::kernel::ClaimModuleInstance());
-        UseWindowsDir(b.path());  // another directory: no conflict
+        UseWindowsDir(b.Path());  // another directory: no conflict
         EXPECT_TRUE(win16::kernel::ClaimModuleInstance());
     }
     // The holder has ended: the lock is free again, and ours lasts.
-    UseWindowsDir(a.path());
+    UseWindowsDir(a.Path());
     EXPECT_TRUE(win16::kernel::ClaimModuleInstance());
     EXPECT_TRUE(win16::kernel::ClaimModuleInstance());
     {
-        Holder late(b.path());
+        Holder late(b.Path());
         EXPECT_EQ(late.Result(), 'y') << "the child inherited our claim on b, so it counts as ours";
     }
     // One lock file per Windows directory, named for the module.
     std::vector<std::string> locks;
-    for (const auto& e : std::filesystem::directory_iterator(lockDir.path())) locks.push_back(e.path().filename());
+    for (const auto& e : std::filesystem::directory_iterator(lockDir.Path())) locks.push_back(e.path().filename());
     ASSERT_EQ(locks.size(), 2u);
     EXPECT_EQ(locks[0].rfind("win16-ORVANEL-", 0), 0u);
     win16::kernel::SetSettings(saved);

@@ -16,10 +16,15 @@
 #include <string>
 
 #include "kernel/kernel_internal.h"
-#include "kernel/temp_dir.h"
+#include "support/temp_dir.h"
 #include "win16.h"
 
 namespace {
+
+using win16::test::FileExists;
+using win16::test::ReadWholeFile;
+using win16::test::TempDir;
+using win16::test::WriteWholeFile;
 
 // The value of key "Big" in each of the two versions: long enough that writing the file takes
 // several write calls' worth of time, and different in length so that a torn write shows.
@@ -46,7 +51,7 @@ void Sleep(long microseconds) {
 TEST(ProfileKillTest, KilledWriterLeavesOldOrNewFileWhole) {
     TempDir dir;
     const std::string ini = dir / "control.ini";
-    WriteBytes(ini, FileText(0));
+    WriteWholeFile(ini, FileText(0));
     const std::string versions[2] = {FileText(0), FileText(1)};
 
     // How long one write takes on this machine, so that the kills spread over whole writes.
@@ -55,7 +60,7 @@ TEST(ProfileKillTest, KilledWriterLeavesOldOrNewFileWhole) {
         ASSERT_TRUE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Big", Value((i + 1) & 1).c_str(), ini.c_str()));
     long perWrite = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
                         .count() / 4;
-    ASSERT_EQ(ReadBytes(ini), versions[0]);
+    ASSERT_EQ(ReadWholeFile(ini), versions[0]);
 
     std::mt19937 random(20240601);
     std::uniform_int_distribution<long> delay(0, 3 * perWrite + 200);
@@ -71,7 +76,7 @@ TEST(ProfileKillTest, KilledWriterLeavesOldOrNewFileWhole) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended on its own";
 
-        std::string now = ReadBytes(ini);
+        std::string now = ReadWholeFile(ini);
         int which = now == versions[0] ? 0 : now == versions[1] ? 1 : -1;
         ASSERT_NE(which, -1) << "kill " << kill_ << " after " << perWrite << " us a write: control.ini is "
                              << now.size() << " bytes, neither version";
@@ -82,7 +87,7 @@ TEST(ProfileKillTest, KilledWriterLeavesOldOrNewFileWhole) {
         ASSERT_STREQ(buf, "XYZ");
         // A killed writer may leave its temporary file beside the settings file; clearing it
         // keeps every round's directory the same.
-        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
             if (e.path().filename() != "control.ini") std::filesystem::remove(e.path());
     }
     // Kills landed both before and after a finished write; otherwise the loop proved nothing.

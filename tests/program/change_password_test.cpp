@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace orvanel_test;
+using namespace win16::test;
 using win16::test::RunOrvanel;
 using win16::test::RunResult;
 using win16::test::TempDir;

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "dump_reader.h"
+#include "support/window_dump.h"
 #include "support/run_orvanel.h"
 #include "support/temp_dir.h"
 
-namespace orvanel_test {
+namespace win16::test {
 
 inline const char kConfigureCaption[] = "Orvanel  -  Version 1.2  (Nov. 1994)";
 inline const char kChangeCaption[] = "Change Password";
@@ -173,4 +173,4 @@ inline void Append(std::vector<std::string>& steps, const std::vector<std::strin
     steps.insert(steps.end(), more.begin(), more.end());
 }
 
-}  // namespace orvanel_test
+}  // namespace win16::test

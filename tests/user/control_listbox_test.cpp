@@ -10,7 +10,7 @@
 #include "support/headless_session.h"
 #include "user/dialog_harness.h"
 
-using namespace dialog_test;
+using namespace win16::test;
 using win16::test::HeadlessSession;
 
 namespace {

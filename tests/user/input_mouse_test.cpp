@@ -1,8 +1,8 @@
 // Mouse input: the moves that SetCursorPos and windows appearing under the cursor make, where
 // clicks go, activation by click and double clicks.
-#include "message_log.h"
+#include "support/message_log.h"
 
-namespace usertest {
+namespace win16::test {
 namespace {
 
 using InputMouseTest = UserFixture;
@@ -132,4 +132,4 @@ TEST_F(InputMouseTest, SetCursorNullHidesTheCursor) {
 }
 
 }  // namespace
-}  // namespace usertest
+}  // namespace win16::test

@@ -1,8 +1,8 @@
 // The queue: what GetMessage returns in which order, timers on the virtual clock, WM_QUIT,
 // registered messages and character translation.
-#include "message_log.h"
+#include "support/message_log.h"
 
-namespace usertest {
+namespace win16::test {
 namespace {
 
 using MessageQueueTest = UserFixture;
@@ -159,4 +159,4 @@ TEST_F(MessageQueueTest, TranslateMakesCharsAndKeysWithoutFocusBecomeSystemKeys)
 }
 
 }  // namespace
-}  // namespace usertest
+}  // namespace win16::test

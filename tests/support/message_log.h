@@ -17,9 +17,7 @@
 #include "user/user_internal.h"
 #include "win16.h"
 
-namespace usertest {
-
-using namespace win16;
+namespace win16::test {
 
 // Events are queued by the test; an idle wait with a deadline moves the virtual clock there; an
 // idle wait with nothing to come stops the run (GetMessage then returns WM_QUIT).
@@ -216,4 +214,4 @@ protected:
     FakeDisplay display;
 };
 
-}  // namespace usertest
+}  // namespace win16::test
