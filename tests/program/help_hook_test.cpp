@@ -4,12 +4,13 @@
 
 #include <vector>
 
-#include "support/window_dump.h"
 #include "kernel/kernel_internal.h"
-#include "support/temp_dir.h"
-#include "user/user_internal.h"
+#include "orvanel_ids.h"
 #include "startup/startup.h"
 #include "support/headless_session.h"
+#include "support/temp_dir.h"
+#include "support/window_dump.h"
+#include "user/user_internal.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TEST(HelpInDialogs, F1AndTheHelpButtonOpenHelp) {
     win16::test::Dump after = win16::test::ParseDump(win.Read("after.txt"));
     const win16::test::DumpedWindow* newField = nullptr;
     for (const auto& w : after.windows)
-        if (w.depth > 0 && w.Id() == 105 && w.Field("class") == "Edit") newField = &w;
+        if (w.depth > 0 && w.Id() == IDC_NEWPASSWORD && w.Field("class") == "Edit") newField = &w;
     ASSERT_TRUE(newField) << after.raw;
     EXPECT_EQ(newField->Text(), "**");
     EXPECT_TRUE(newField->Focused());

@@ -220,15 +220,15 @@ protected:
 };
 
 TEST_F(PromptProcedureTest, OpeningStepsGreyCloseLimitTheFieldAndSetTheIcon) {
-    HWND dlg = CreateDialog(AppInstance, MAKEINTRESOURCE(2001), owner_, DLGGETPASSWORD);
+    HWND dlg = CreateDialog(AppInstance, MAKEINTRESOURCE(IDD_GETPASSWORD), owner_, DLGGETPASSWORD);
     ASSERT_NE(dlg, nullptr);
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);  // the posted EM_LIMITTEXT
     EXPECT_TRUE(IsWindowVisible(dlg));
     UINT state = GetMenuState(GetSystemMenu(dlg, FALSE), SC_CLOSE, MF_BYCOMMAND);
     EXPECT_EQ(state & (MF_GRAYED | MF_DISABLED), static_cast<UINT>(MF_GRAYED | MF_DISABLED));
-    EXPECT_EQ(SendDlgItemMessage(dlg, 108, STM_GETICON, 0, 0), HANDLE_WORD(LoadIcon(nullptr, IDI_EXCLAMATION)));
-    HWND edit = GetDlgItem(dlg, 107);
+    EXPECT_EQ(SendDlgItemMessage(dlg, IDC_NOTICEICON, STM_GETICON, 0, 0), HANDLE_WORD(LoadIcon(nullptr, IDI_EXCLAMATION)));
+    HWND edit = GetDlgItem(dlg, IDC_PASSWORD);
     SetWindowText(edit, "");
     for (int i = 0; i < 25; ++i) SendMessage(edit, WM_CHAR, 'a', 0);
     EXPECT_EQ(GetWindowTextLength(edit), 20);
@@ -236,7 +236,7 @@ TEST_F(PromptProcedureTest, OpeningStepsGreyCloseLimitTheFieldAndSetTheIcon) {
 }
 
 TEST_F(PromptProcedureTest, ThePromptsAnswersByMessage) {
-    HWND dlg = CreateDialog(AppInstance, MAKEINTRESOURCE(2001), owner_, DLGGETPASSWORD);
+    HWND dlg = CreateDialog(AppInstance, MAKEINTRESOURCE(IDD_GETPASSWORD), owner_, DLGGETPASSWORD);
     ASSERT_NE(dlg, nullptr);
     struct Case {
         UINT msg;
@@ -266,10 +266,10 @@ TEST_F(PromptProcedureTest, ThePromptsAnswersByMessage) {
 }
 
 TEST_F(PromptProcedureTest, TheNoticesAnswersByMessage) {
-    HWND dlg = CreateDialog(AppInstance, MAKEINTRESOURCE(2002), owner_, DLGINVALIDPASSWORD);
+    HWND dlg = CreateDialog(AppInstance, MAKEINTRESOURCE(IDD_INVALIDPASSWORD), owner_, DLGINVALIDPASSWORD);
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(NoticeDismissed, 0);
-    EXPECT_EQ(SendDlgItemMessage(dlg, 108, STM_GETICON, 0, 0), HANDLE_WORD(LoadIcon(nullptr, IDI_HAND)));
+    EXPECT_EQ(SendDlgItemMessage(dlg, IDC_NOTICEICON, STM_GETICON, 0, 0), HANDLE_WORD(LoadIcon(nullptr, IDI_HAND)));
     char caption[32] = "";
     GetWindowText(dlg, caption, sizeof caption);
     EXPECT_STREQ(caption, "Orvanel");

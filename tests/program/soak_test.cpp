@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "orvanel_ids.h"
 #include "program/saver_fixtures.h"
 #include "program/saver_run.h"
 
@@ -161,7 +162,7 @@ TEST(SaverSoak, EveryLoadFailureLeavesNothingBehind) {
                                                 "[ScreenSaver.ORVANEL]\r\nSpeed=10\r\nBITMAP1=good.bmp\r\n"
                                                 "BITMAP2=bad.bmp\r\nBITMAP3=\r\n"));
         // The class icon is loaded once for the module and stays, as on Windows.
-        LoadIcon(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(100));
+        LoadIcon(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(IDI_ORVANEL));
         std::map<std::string, long> before = win16::test::Live(session.Counts());
         std::vector<int> loaded;
         int ticks = win16::test::RunSaver([&](int) { loaded.push_back(ImageLoaded); });
