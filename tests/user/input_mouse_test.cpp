@@ -69,8 +69,8 @@ TEST_F(InputMouseTest, ClickOnInactiveWindowActivatesItBeforeTheButtonMessage) {
                     {WM_ACTIVATE, kSent | kWParam, WA_CLICKACTIVE, 0, back},
                     {WM_KILLFOCUS, kSent, 0, 0, front},
                     {WM_SETFOCUS, kSent, 0, 0, back},
-                    {WM_LBUTTONDOWN, kSent | kWParam | kLParam, MK_LBUTTON, MAKELPARAM(10, 20), back},
-                    {WM_LBUTTONUP, kSent | kWParam | kLParam, 0, MAKELPARAM(10, 20), back}},
+                    {WM_LBUTTONDOWN, kPosted | kWParam | kLParam, MK_LBUTTON, MAKELPARAM(10, 20), back},
+                    {WM_LBUTTONUP, kPosted | kWParam | kLParam, 0, MAKELPARAM(10, 20), back}},
                    "click activation");
 }
 
