@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
 
     HINSTANCE instance = kernel::ModuleInstance();
     HINSTANCE previous = nullptr;
-    if (!kernel::ClaimModuleInstance()) {
+    if (!kernel::ClaimModuleInstance("")) {
         // Another process of the program runs: any nonzero handle tells WinMain so.
         WORD other = static_cast<WORD>(HANDLE_WORD(instance) + 0x10);
         previous = WORD_HANDLE(HINSTANCE, other ? other : 0x10);

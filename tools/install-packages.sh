@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need. Run as root (or with sudo).
+# Installs the Debian packages the build, the tests and the demo need. Works as root and as a
+# user with sudo: it asks for root (re-running itself under sudo) only when something is missing.
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config                       # the build
@@ -10,6 +11,10 @@ packages=(
   imagemagick                                     # test pictures written by a real encoder
   xvfb xdotool x11-apps x11-utils python3         # tests on a real X display
   clang libclang-rt-dev                           # the fuzz targets
+  libvips-dev                                     # orvanel-import: decoding and resizing photos
+  libvips-tools webp libimage-exiftool-perl       # its tests: photos in every format, EXIF tags
+  man-db groff-base desktop-file-utils            # the installed files' checks: man page, entry
+  dpkg-dev file                                   # the Debian package (dpkg-shlibdeps)
 )
 if [ "${ORVANEL_WITH_WINE:-1}" = 1 ]; then
   packages+=(wine wine64)                         # the Windows build, run as a user would
@@ -18,8 +23,14 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-packages.sh: missing ${missing[*]}; run this script as root (there is no sudo here)" >&2
+    exit 1
+  fi
+  exec sudo ORVANEL_WITH_WINE="${ORVANEL_WITH_WINE:-1}" bash "$0" "$@"
 fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq "${missing[@]}"

@@ -12,17 +12,20 @@
 
 namespace win16::display {
 
-enum class EventKind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Char, Close };
+// Close: the desktop asks the screen's window to close (a window manager's close button or
+// Alt+F4, another client's WM_DELETE_WINDOW). USER hands it to the program as a click on the
+// close box would come, and the program decides.
+enum class EventKind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Close };
 
 struct Event {
     EventKind kind = EventKind::MouseMove;
     int x = 0, y = 0;     // screen pixels, for mouse events
     int button = 0;       // 0 left, 1 right, 2 middle
     uint16_t vk = 0;      // virtual key, for key events
-    // Windows ANSI character: for Char, the character; for KeyDown, the character the key types
-    // (0 for none). USER puts it in bits 16-23 of the key message's lParam, where
-    // TranslateMessage finds it to make the WM_CHAR/WM_SYSCHAR. A Char event becomes a WM_CHAR
-    // without a key message.
+    // For KeyDown, the Windows ANSI character the key types (0 for none). USER puts it in bits
+    // 16-23 of the key message's lParam, where TranslateMessage finds it to make the
+    // WM_CHAR/WM_SYSCHAR for the window that got the key: a key and its character travel
+    // together, never apart.
     uint8_t ch = 0;
     bool alt = false;     // Alt held (key events become WM_SYSKEYDOWN/UP)
     uint32_t time = 0;    // platform clock when it happened
@@ -48,6 +51,10 @@ public:
 
     // Takes the next waiting event without blocking.
     virtual bool NextEvent(Event& event) = 0;
+
+    // Where the pointer is as the platform starts, in screen pixels; false when the display
+    // cannot say (USER then starts the cursor at the centre of the screen).
+    virtual bool PointerPosition(int& /*x*/, int& /*y*/) { return false; }
 
     // The program moved or hid the cursor.
     virtual void CursorMoved(int /*x*/, int /*y*/) {}

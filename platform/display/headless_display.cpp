@@ -54,6 +54,14 @@ bool HeadlessDisplay::NextEvent(Event& event) {
     if (events_.empty()) return false;
     event = events_.front();
     events_.pop_front();
+    bool pointer = event.kind == EventKind::MouseMove || event.kind == EventKind::ButtonDown || event.kind == EventKind::ButtonUp;
+    if (pointer && event.x == kWhereTheCursorIs) {
+        event.x = cursorX_;
+        event.y = cursorY_;
+    } else if (pointer) {
+        cursorX_ = event.x;
+        cursorY_ = event.y;
+    }
     return true;
 }
 

@@ -8,70 +8,16 @@
 #include <fstream>
 
 #include "kernel/kernel_internal.h"
+#include "keyboard.h"
 
 namespace win16::display {
 
 namespace {
 
-// Virtual keys of the OEM punctuation keys of a US keyboard.
-constexpr uint16_t kVkOem1 = 0xBA, kVkOemPlus = 0xBB, kVkOemComma = 0xBC, kVkOemMinus = 0xBD, kVkOemPeriod = 0xBE,
-                   kVkOem2 = 0xBF, kVkOem3 = 0xC0, kVkOem4 = 0xDB, kVkOem5 = 0xDC, kVkOem6 = 0xDD, kVkOem7 = 0xDE;
-
-struct NamedKey {
-    const char* name;
-    uint16_t vk;
-    uint8_t ch;  // what the key types, before Shift
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"RETURN", VK_RETURN, '\r'}, {"ENTER", VK_RETURN, '\r'},  {"ESCAPE", VK_ESCAPE, 0x1B}, {"ESC", VK_ESCAPE, 0x1B},
-    {"TAB", VK_TAB, '\t'},       {"SPACE", VK_SPACE, ' '},    {"BACK", VK_BACK, 8},        {"BACKSPACE", VK_BACK, 8},
-    {"DELETE", VK_DELETE, 0},    {"INSERT", VK_INSERT, 0},    {"HOME", VK_HOME, 0},        {"END", VK_END, 0},
-    {"PRIOR", VK_PRIOR, 0},      {"PAGEUP", VK_PRIOR, 0},     {"NEXT", VK_NEXT, 0},        {"PAGEDOWN", VK_NEXT, 0},
-    {"UP", VK_UP, 0},            {"DOWN", VK_DOWN, 0},        {"LEFT", VK_LEFT, 0},        {"RIGHT", VK_RIGHT, 0},
-    {"SHIFT", VK_SHIFT, 0},      {"CTRL", VK_CONTROL, 0},     {"CONTROL", VK_CONTROL, 0},  {"ALT", VK_MENU, 0},
-    {"MENU", VK_MENU, 0},
-};
-
-// Punctuation of a US keyboard: the character unshifted and shifted on each key.
-struct PunctuationKey {
-    uint16_t vk;
-    char plain;
-    char shifted;
-};
-constexpr PunctuationKey kPunctuation[] = {
-    {kVkOem1, ';', ':'},      {kVkOemPlus, '=', '+'}, {kVkOemComma, ',', '<'}, {kVkOemMinus, '-', '_'},
-    {kVkOemPeriod, '.', '>'}, {kVkOem2, '/', '?'},    {kVkOem3, '`', '~'},     {kVkOem4, '[', '{'},
-    {kVkOem5, '\\', '|'},     {kVkOem6, ']', '}'},    {kVkOem7, '\'', '"'},
-};
-constexpr char kShiftedDigits[] = ")!@#$%^&*(";  // Shift with 0..9
-
 std::string Upper(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
-}
-
-struct KeyInfo {
-    uint16_t vk = 0;
-    uint8_t ch = 0;
-};
-
-std::optional<KeyInfo> LookUpKey(const std::string& upper) {
-    if (upper.size() == 1) {
-        char c = upper[0];
-        if (c >= 'A' && c <= 'Z') return KeyInfo{static_cast<uint16_t>(c), static_cast<uint8_t>(c - 'A' + 'a')};
-        if (c >= '0' && c <= '9') return KeyInfo{static_cast<uint16_t>(c), static_cast<uint8_t>(c)};
-    }
-    if (upper.size() >= 2 && upper[0] == 'F') {
-        int n = 0;
-        auto [end, ec] = std::from_chars(upper.data() + 1, upper.data() + upper.size(), n);
-        if (ec == std::errc() && end == upper.data() + upper.size() && n >= 1 && n <= 12)
-            return KeyInfo{static_cast<uint16_t>(VK_F1 + n - 1), 0};
-    }
-    for (const NamedKey& k : kNamedKeys)
-        if (upper == k.name) return KeyInfo{k.vk, k.ch};
-    return std::nullopt;
 }
 
 Event KeyEvent(EventKind kind, uint16_t vk, uint8_t ch, bool alt) {
@@ -81,19 +27,6 @@ Event KeyEvent(EventKind kind, uint16_t vk, uint8_t ch, bool alt) {
     e.ch = ch;
     e.alt = alt;
     return e;
-}
-
-// The character a chord types: Shift makes capitals and the upper symbol of a digit; Ctrl types
-// nothing; under Alt letters and digits still carry their character, which becomes WM_SYSCHAR
-// (the dialogs' mnemonics), and the other keys type nothing.
-uint8_t ChordCharacter(const KeyInfo& key, bool shift, bool ctrl, bool alt) {
-    if (ctrl || key.ch == 0) return 0;
-    bool letter = key.vk >= 'A' && key.vk <= 'Z';
-    bool digit = key.vk >= '0' && key.vk <= '9';
-    if (alt && !letter && !digit) return 0;
-    if (shift && letter) return static_cast<uint8_t>(key.vk);
-    if (shift && digit) return static_cast<uint8_t>(kShiftedDigits[key.vk - '0']);
-    return key.ch;
 }
 
 // ---- Lines ----
@@ -182,6 +115,7 @@ struct LineParser {
         e.kind = EventKind::ButtonDown;
         step.events.push_back(e);
         e.kind = EventKind::ButtonUp;
+        e.x = e.y = kWhereTheCursorIs;  // the program may move the cursor while the button is down
         step.events.push_back(e);
         return true;
     }
@@ -242,19 +176,19 @@ std::vector<Event> KeyPressEvents(std::string_view name) {
         if (plus == std::string_view::npos) break;
         start = plus + 1;
     }
-    std::optional<KeyInfo> key = LookUpKey(parts.back());
+    std::optional<uint16_t> key = KeyByName(parts.back());
     if (!key) return {};
     std::vector<uint16_t> modifiers;
-    bool shift = false, ctrl = false, alt = false;
+    KeyChord chord;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
-        std::optional<KeyInfo> m = LookUpKey(parts[i]);
-        if (!m || (m->vk != VK_SHIFT && m->vk != VK_CONTROL && m->vk != VK_MENU)) return {};
-        bool& held = m->vk == VK_SHIFT ? shift : m->vk == VK_CONTROL ? ctrl : alt;
+        std::optional<uint16_t> m = KeyByName(parts[i]);
+        if (!m || !IsModifierKey(*m)) return {};
+        bool& held = *m == VK_SHIFT ? chord.shift : *m == VK_CONTROL ? chord.ctrl : chord.alt;
         if (held) return {};  // "SHIFT+SHIFT+A" names nothing
         held = true;
-        modifiers.push_back(m->vk);
+        modifiers.push_back(*m);
     }
-    if ((key->vk == VK_SHIFT && shift) || (key->vk == VK_CONTROL && ctrl) || (key->vk == VK_MENU && alt)) return {};
+    if ((*key == VK_SHIFT && chord.shift) || (*key == VK_CONTROL && chord.ctrl) || (*key == VK_MENU && chord.alt)) return {};
 
     std::vector<Event> events;
     bool altDown = false;
@@ -262,10 +196,10 @@ std::vector<Event> KeyPressEvents(std::string_view name) {
         if (vk == VK_MENU) altDown = true;
         events.push_back(KeyEvent(EventKind::KeyDown, vk, 0, altDown));
     }
-    bool lonelyAlt = key->vk == VK_MENU;  // Alt alone: both halves are system keys
+    bool lonelyAlt = *key == VK_MENU;  // Alt alone: both halves are system keys
     bool chordAlt = altDown || lonelyAlt;
-    events.push_back(KeyEvent(EventKind::KeyDown, key->vk, ChordCharacter(*key, shift, ctrl, alt), chordAlt));
-    events.push_back(KeyEvent(EventKind::KeyUp, key->vk, 0, chordAlt));
+    events.push_back(KeyEvent(EventKind::KeyDown, *key, ChordCharacter(*key, UsKeyCharacter(*key), chord), chordAlt));
+    events.push_back(KeyEvent(EventKind::KeyUp, *key, 0, chordAlt));
     for (size_t i = modifiers.size(); i-- > 0;) {
         // Alt released after a chord is an ordinary key-up; the keys released before it still
         // had Alt held.
@@ -278,37 +212,20 @@ std::vector<Event> KeyPressEvents(std::string_view name) {
 
 std::vector<Event> TypingEvents(std::string_view text) {
     std::vector<Event> events;
-    auto press = [&](uint16_t vk, char ch, bool shift) {
+    auto press = [&](uint16_t vk, uint8_t ch, bool shift) {
         if (shift) events.push_back(KeyEvent(EventKind::KeyDown, VK_SHIFT, 0, false));
-        events.push_back(KeyEvent(EventKind::KeyDown, vk, static_cast<uint8_t>(ch), false));
+        events.push_back(KeyEvent(EventKind::KeyDown, vk, ch, false));
         events.push_back(KeyEvent(EventKind::KeyUp, vk, 0, false));
         if (shift) events.push_back(KeyEvent(EventKind::KeyUp, VK_SHIFT, 0, false));
     };
     for (char c : text) {
         uint8_t u = static_cast<uint8_t>(c);
-        if (c >= 'a' && c <= 'z') {
-            press(static_cast<uint16_t>(c - 'a' + 'A'), c, false);
-        } else if (c >= 'A' && c <= 'Z') {
-            press(static_cast<uint16_t>(c), c, true);
-        } else if (c >= '0' && c <= '9') {
-            press(static_cast<uint16_t>(c), c, false);
-        } else if (c == ' ') {
-            press(VK_SPACE, c, false);
-        } else if (c == '\t') {
-            press(VK_TAB, c, false);
-        } else if (const char* d = std::strchr(kShiftedDigits, c); d && c) {
-            press(static_cast<uint16_t>('0' + (d - kShiftedDigits)), c, true);
+        if (std::optional<UsKey> key = UsKeyFor(c)) {
+            press(key->vk, u, key->shift);
         } else if (u >= 0x80) {
-            Event e;
-            e.kind = EventKind::Char;
-            e.ch = u;
-            events.push_back(e);
+            press(kVkPacket, u, false);
         } else {
-            const PunctuationKey* key = nullptr;
-            for (const PunctuationKey& p : kPunctuation)
-                if (p.plain == c || p.shifted == c) key = &p;
-            if (!key) return {};  // a control character
-            press(key->vk, c, key->shifted == c);
+            return {};  // a control character
         }
     }
     return events;
@@ -353,6 +270,14 @@ std::optional<ScriptError> ParseScript(const std::vector<std::string>& lines, in
             } else {
                 ok = parser.Type(rest, step);
             }
+        } else if (name == "CLOSE") {
+            if (w.size() > 1) {
+                parser.error = "close takes nothing after it";
+                ok = false;
+            }
+            Event close;
+            close.kind = EventKind::Close;
+            step.events.push_back(close);
         } else if (name == "SHOT") {
             step.kind = StepKind::Shot;
             ok = parser.File("shot", rest, step, true);
@@ -369,7 +294,7 @@ std::optional<ScriptError> ParseScript(const std::vector<std::string>& lines, in
             }
         } else {
             parser.error = "unknown step '" + std::string(w[0]) +
-                           "' (wait, mouse, click, key, type, shot, dump or end)";
+                           "' (wait, mouse, click, key, type, close, shot, dump or end)";
             ok = false;
         }
         if (!ok) return ScriptError{lineNo, "script line " + std::to_string(lineNo) + ": " + parser.error};

@@ -6,6 +6,7 @@
 //   click X Y [left|right|middle]
 //   key NAME                   press and release a key: RETURN, F1, A, 7, ALT+H, SHIFT+TAB...
 //   type TEXT                  the rest of the line after one blank, typed as characters
+//   close                      the desktop asks the screen's window to close
 //   shot FILE.png              the screen as it is now
 //   dump FILE                  the windows as text
 //   end                        stop reading: the lines after it are not read
@@ -44,6 +45,10 @@ struct ScriptError {
     std::string message;  // "script line N: ..."
 };
 
+// The position of a click's release: where the cursor is when the release is read, so that a
+// move the program makes on the press (the saver's nudge) shows.
+constexpr int kWhereTheCursorIs = -1;
+
 // Parses a whole script for a screen of the given size (mouse positions must lie on it).
 // Returns the error of the first line that does not parse.
 std::optional<ScriptError> ParseScript(const std::vector<std::string>& lines, int screenWidth, int screenHeight,
@@ -58,7 +63,8 @@ bool ReadScriptLines(const std::string& path, std::vector<std::string>& lines, s
 std::vector<Event> KeyPressEvents(std::string_view name);
 
 // The events that type `text` (Windows ANSI) on a US keyboard: a key press per character, with
-// SHIFT held around capitals and shifted symbols; characters no key types arrive as Char events.
+// SHIFT held around capitals and shifted symbols; characters no key types arrive as presses of
+// kVkPacket carrying them.
 // Empty when the text holds a control character that no key types.
 std::vector<Event> TypingEvents(std::string_view text);
 

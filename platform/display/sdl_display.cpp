@@ -23,69 +23,11 @@
 
 #include "gdi/gdi_internal.h"
 #include "kernel/kernel_internal.h"
+#include "sdl_input.h"
 
 namespace win16::display {
 
 namespace {
-
-// Virtual keys of the OEM punctuation keys of a US keyboard.
-constexpr uint16_t VK_OEM_1 = 0xBA, VK_OEM_PLUS = 0xBB, VK_OEM_COMMA = 0xBC, VK_OEM_MINUS = 0xBD, VK_OEM_PERIOD = 0xBE,
-                   VK_OEM_2 = 0xBF, VK_OEM_3 = 0xC0, VK_OEM_4 = 0xDB, VK_OEM_5 = 0xDC, VK_OEM_6 = 0xDD, VK_OEM_7 = 0xDE;
-
-uint16_t VirtualKey(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint16_t>('A' + (key - SDLK_a));
-    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint16_t>('0' + (key - SDLK_0));
-    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<uint16_t>(VK_F1 + (key - SDLK_F1));
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<uint16_t>(VK_NUMPAD0 + 1 + (key - SDLK_KP_1));
-    switch (key) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_END: return VK_END;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_SEMICOLON: return VK_OEM_1;
-    case SDLK_EQUALS: return VK_OEM_PLUS;
-    case SDLK_COMMA: return VK_OEM_COMMA;
-    case SDLK_MINUS: return VK_OEM_MINUS;
-    case SDLK_PERIOD: return VK_OEM_PERIOD;
-    case SDLK_SLASH: return VK_OEM_2;
-    case SDLK_BACKQUOTE: return VK_OEM_3;
-    case SDLK_LEFTBRACKET: return VK_OEM_4;
-    case SDLK_BACKSLASH: return VK_OEM_5;
-    case SDLK_RIGHTBRACKET: return VK_OEM_6;
-    case SDLK_QUOTE: return VK_OEM_7;
-    default: return 0;
-    }
-}
-
-// The character a key press types when no text-input event will say so: the control keys, and
-// letters and digits under Alt (the dialogs' mnemonics arrive as WM_SYSCHAR).
-uint8_t ControlCharacter(SDL_Keycode key, bool alt) {
-    switch (key) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return '\r';
-    case SDLK_ESCAPE: return 0x1B;
-    case SDLK_BACKSPACE: return 8;
-    case SDLK_TAB: return '\t';
-    default: break;
-    }
-    if (alt && ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9))) return static_cast<uint8_t>(key);
-    return 0;
-}
 
 class SdlDisplay final : public Display {
 public:
@@ -100,7 +42,8 @@ public:
     bool Open(const SdlOptions& options, std::string& error) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: no blurring when scaled
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGTERM and SIGINT end the process at once
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close request is one event, the window's
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open a display (") + SDL_GetError() + ")";
             return false;
@@ -146,6 +89,7 @@ public:
         }
         screen_ = gdi::Surface::Screen(w, h);
         foreign_ = options.foreignWindow != 0;
+        input_ = std::make_unique<SdlInput>(window_, w, h);
         SDL_StartTextInput();
         SDL_DisplayMode current;
         if (SDL_GetWindowDisplayMode(window_, &current) == 0 && current.refresh_rate > 0) refreshMs_ = 1000.0 / current.refresh_rate;
@@ -178,28 +122,25 @@ public:
             }
         }
         while (SDL_PollEvent(&e)) Take(e);
+        input_->Flush(events_);
         return true;
     }
 
     bool NextEvent(Event& event) override {
         SDL_Event e;
         while (SDL_PollEvent(&e)) Take(e);
+        input_->Flush(events_);
         if (events_.empty()) return false;
         event = events_.front();
         events_.pop_front();
         return true;
     }
 
+    bool PointerPosition(int& x, int& y) override { return input_->Pointer(x, y); }
+
     void CursorMoved(int x, int y) override {
         if (foreign_) return;  // another program's window: leave the pointer alone
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        if (screen_.width <= 0 || screen_.height <= 0) return;
-        // Logical size scaling keeps the aspect ratio: map through the same letterbox.
-        float scale = std::min(static_cast<float>(ww) / screen_.width, static_cast<float>(wh) / screen_.height);
-        int ox = static_cast<int>((ww - screen_.width * scale) / 2), oy = static_cast<int>((wh - screen_.height * scale) / 2);
-        warping_ = true;
-        SDL_WarpMouseInWindow(window_, ox + static_cast<int>(x * scale), oy + static_cast<int>(y * scale));
+        input_->Warp(x, y);
     }
 
     void CursorShown(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
@@ -217,8 +158,7 @@ public:
 
 private:
     void Take(const SDL_Event& e) {
-        Event ev;
-        ev.time = kernel::Now();
+        if (input_->Take(e, events_)) return;
         switch (e.type) {
         case SDL_QUIT:
             Closed();
@@ -229,54 +169,22 @@ private:
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 ScreenChanged(0, 0, screen_.width, screen_.height);
             }
+            if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_ENTER)
+                input_->WindowChanged();
             break;
-        case SDL_MOUSEMOTION:
-            if (warping_) {  // our own warp: the cursor position is already where USER put it
-                warping_ = false;
-                break;
-            }
-            ev.kind = EventKind::MouseMove;
-            ev.x = std::clamp(e.motion.x, 0, screen_.width - 1);
-            ev.y = std::clamp(e.motion.y, 0, screen_.height - 1);
-            events_.push_back(ev);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
-            ev.x = std::clamp(e.button.x, 0, screen_.width - 1);
-            ev.y = std::clamp(e.button.y, 0, screen_.height - 1);
-            ev.button = e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
-            events_.push_back(ev);
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            ev.vk = VirtualKey(e.key.keysym.sym);
-            if (!ev.vk) break;
-            ev.kind = e.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
-            ev.alt = (e.key.keysym.mod & KMOD_ALT) != 0 && ev.vk != VK_MENU;
-            if (ev.kind == EventKind::KeyDown) ev.ch = ControlCharacter(e.key.keysym.sym, ev.alt);
-            events_.push_back(ev);
-            break;
-        }
-        case SDL_TEXTINPUT: {
-            if (SDL_GetModState() & KMOD_ALT) break;  // Alt combinations type nothing
-            for (char c : kernel::AnsiFromUtf8(e.text.text)) {
-                ev.kind = EventKind::Char;
-                ev.ch = static_cast<uint8_t>(c);
-                events_.push_back(ev);
-            }
-            break;
-        }
         default:
             break;
         }
     }
 
-    // The window was closed under us (by the desktop, or xscreensaver ending the hack): the run
-    // ends at once, as when the process is stopped.
-    [[noreturn]] void Closed() {
-        std::fflush(nullptr);
-        std::_Exit(0);
+    // The desktop asks the window to close: the program decides what that means.
+    void Closed() {
+        input_->Flush(events_);
+        Event ev;
+        ev.kind = EventKind::Close;
+        ev.time = kernel::Now();
+        events_.push_back(ev);
     }
 
     // Shows what changed; with nothing changed nothing is done, so an idle saver stays asleep.
@@ -325,7 +233,7 @@ private:
     std::deque<Event> events_;
     RECT dirty_{};
     bool foreign_ = false;
-    bool warping_ = false;
+    std::unique_ptr<SdlInput> input_;
     double pixelsPerMs_ = 1.0;
     std::chrono::steady_clock::time_point paceUntil_{};
     double refreshMs_ = 1000.0 / 60;

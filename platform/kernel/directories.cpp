@@ -1,4 +1,8 @@
-// GetWindowsDirectory and GetSystemDirectory: the platform settings' directories.
+// GetWindowsDirectory and GetSystemDirectory: the platform settings' directories, and the making
+// of the default Windows directory on the first write.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "kernel/kernel_internal.h"
@@ -14,6 +18,24 @@ UINT CopyDirectory(const std::string& dir, LPSTR buffer, UINT size) {
 }
 
 }  // namespace
+
+namespace win16::kernel {
+
+// Settings are private to the user, as the desktop's convention for its config folders has it.
+bool CreateWindowsDirectory() {
+    const PlatformSettings& s = Settings();
+    struct stat st;
+    if (stat(s.windowsDir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (!s.windowsDirIsDefault) return false;
+    for (size_t slash = s.windowsDir.find('/', 1);; slash = s.windowsDir.find('/', slash + 1)) {
+        std::string part = s.windowsDir.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (slash == std::string::npos) break;
+    }
+    return stat(s.windowsDir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace win16::kernel
 
 extern "C" {
 

@@ -1,10 +1,17 @@
-// hPrevInstance across processes: one lock file per module and Windows directory, held with
-// flock for the life of the process. Two runs on the same Windows directory (however it is
-// spelt: the real path is hashed) see each other; runs on different directories do not.
+// hPrevInstance across processes: one lock file per module, Windows directory and scope (the
+// screen or window a run draws on), held with flock for the life of the process. Two runs on the
+// same Windows directory (however it is spelt: the real path is hashed) and the same scope see
+// each other; runs on different directories or scopes do not.
+//
+// The lock lives where only the user can write ($XDG_RUNTIME_DIR, else a private directory of
+// the user's own under $TMPDIR or /tmp): a lock another account made and holds would otherwise
+// make every saver take itself for a second instance, and the screen would never blank.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +19,13 @@
 #include <string>
 
 #include "kernel/kernel_internal.h"
+#include "kernel/unique_fd.h"
 
 namespace win16::kernel {
 namespace {
 
 struct LockState {
-    std::map<std::string, int> held;  // lock file path -> open descriptor, never closed
+    std::map<std::string, UniqueFd> held;  // lock file path -> descriptor, kept to the end
 };
 
 LockState& Locks() {
@@ -34,40 +42,98 @@ uint64_t Fnv1a(const std::string& s) {
     return h;
 }
 
-std::string LockPath() {
+// A directory is the user's own when it is one (not a link to one), the user owns it and nobody
+// else may add or remove names in it.
+bool PrivateDirectory(int fd) {
+    struct stat st;
+    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 022) == 0;
+}
+
+UniqueFd OpenPrivateDirectory(const std::string& path) {
+    return UniqueFd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+std::string FallbackDirectory() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string dir = (tmp && *tmp) ? tmp : "/tmp";
+    std::string base = (tmp && *tmp) ? tmp : "/tmp";
+    return base + "/win16-" + std::to_string(geteuid());
+}
+
+std::string LockName(const std::string& scope) {
     std::string windir = Settings().windowsDir;
     char real[PATH_MAX];
     if (realpath(windir.c_str(), real)) windir = real;
     char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(windir)));
+    std::snprintf(hash, sizeof hash, "%016llx",
+                  static_cast<unsigned long long>(Fnv1a(windir + '\0' + scope)));
     std::string name;
     for (const char* p = ModuleName(); *p; ++p) {
         char c = *p;
         bool safe = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
         name += safe ? c : '_';
     }
-    return dir + "/win16-" + name + "-" + hash + ".lock";
+    return "win16-" + name + "-" + hash + ".lock";
+}
+
+// The directory the lock goes in, open, and its path; no descriptor when none can be trusted.
+struct LockDirectory {
+    UniqueFd fd;
+    std::string path;
+};
+
+LockDirectory FindLockDirectory() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime == '/') {
+        UniqueFd fd = OpenPrivateDirectory(runtime);
+        if (fd && PrivateDirectory(fd.get())) return {std::move(fd), runtime};
+    }
+    std::string dir = FallbackDirectory();
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {UniqueFd(), dir};
+    UniqueFd fd = OpenPrivateDirectory(dir);
+    if (!fd || !PrivateDirectory(fd.get())) return {UniqueFd(), dir};
+    return {std::move(fd), dir};
+}
+
+// The lock file, opened without following a link and without waiting on anything that is not a
+// plain file; one that is not the user's own plain file is replaced by a new one.
+UniqueFd OpenLockFile(int dirFd, const std::string& name) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (attempt ? O_EXCL : 0);
+        UniqueFd fd(openat(dirFd, name.c_str(), flags, 0600));
+        struct stat st;
+        if (fd && fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) return fd;
+        if (unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) break;
+    }
+    return UniqueFd();
 }
 
 }  // namespace
 
-bool ClaimModuleInstance() {
-    std::string path = LockPath();
+std::string InstanceLockPath(const std::string& scope) {
+    LockDirectory dir = FindLockDirectory();
+    if (!dir.fd) return {};
+    return dir.path + "/" + LockName(scope);
+}
+
+bool ClaimModuleInstance(const std::string& scope) {
+    LockDirectory dir = FindLockDirectory();
+    if (!dir.fd) {
+        // Without a private place nobody can be seen; this run goes on as the first instance.
+        std::fprintf(stderr, "win16: %s is not a directory of this user's own; no instance lock\n",
+                     dir.path.c_str());
+        return true;
+    }
+    std::string name = LockName(scope);
+    std::string path = dir.path + "/" + name;
     LockState& st = Locks();
     if (st.held.count(path)) return true;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        // Without a lock file nobody can be seen; let this run go on as the first instance.
+    UniqueFd fd = OpenLockFile(dir.fd.get(), name);
+    if (!fd) {
         std::fprintf(stderr, "win16: cannot open the instance lock %s\n", path.c_str());
         return true;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return false;
-    }
-    st.held[path] = fd;
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
+    st.held.emplace(path, std::move(fd));
     return true;
 }
 

@@ -15,7 +15,8 @@ namespace win16::kernel {
 
 // Platform settings, read once from the WIN16_* environment variables.
 struct PlatformSettings {
-    std::string windowsDir;   // WIN16_WINDIR; default: the current directory
+    std::string windowsDir;   // WIN16_WINDIR; default: $XDG_CONFIG_HOME/orvanel (~/.config/orvanel)
+    bool windowsDirIsDefault = false;  // made (0700) on the first write when missing
     std::string systemDir;    // WIN16_SYSDIR; default: windowsDir + "/system"
     int screenWidth = 0;      // WIN16_SCREEN=WxH; 0 when not given (the display decides)
     int screenHeight = 0;
@@ -29,6 +30,10 @@ const PlatformSettings& Settings();
 void SetSettings(const PlatformSettings& settings);
 // The settings the environment gives now (what Settings() reads the first time it is called).
 PlatformSettings SettingsFromEnvironment();
+
+// Makes the default Windows directory (and its parents, 0700) when it is missing; a directory
+// given by WIN16_WINDIR is used as it is. True when the Windows directory exists afterwards.
+bool CreateWindowsDirectory();
 
 // The one clock: milliseconds since the platform started. Real (monotonic) unless made virtual;
 // a virtual clock only moves when the driver advances it.
@@ -56,9 +61,13 @@ struct ResourceData {
 std::optional<ResourceData> FindResourceData(LPCSTR type, LPCSTR name);
 HandleCounts LoadedResourceCounts();  // LoadResource/FreeResource
 
-// hPrevInstance: claims the module's instance lock for this Windows directory. Returns false when
-// another process of the program already holds it. The lock lasts until the process ends.
-bool ClaimModuleInstance();
+// hPrevInstance: claims the module's instance lock for this Windows directory and scope (which
+// screen or window the run draws on). Returns false when another process of the program already
+// holds it. The lock lasts until the process ends. It lives in $XDG_RUNTIME_DIR, else in a
+// private directory of the user's own under $TMPDIR or /tmp.
+bool ClaimModuleInstance(const std::string& scope);
+// The lock file that ClaimModuleInstance(scope) takes now; empty when no private directory is usable.
+std::string InstanceLockPath(const std::string& scope);
 
 HandleCounts GlobalBlockCounts();
 HandleCounts LocalBlockCounts();

@@ -1,5 +1,6 @@
 // The platform's own settings: where the Windows directory is, the screen size, which display to
 // use. They come from WIN16_* environment variables, read once, like an emulator's configuration.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "kernel/file_search.h"
 #include "kernel/kernel_internal.h"
 
 namespace win16::kernel {
@@ -20,11 +22,23 @@ std::string Env(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-std::string CurrentDirectory() {
-    std::string buf(4096, '\0');
-    if (!getcwd(buf.data(), buf.size())) return ".";
-    buf.resize(std::char_traits<char>::length(buf.c_str()));
-    return buf;
+// The user's settings folder, as the desktop's conventions place it: $XDG_CONFIG_HOME/orvanel,
+// else ~/.config/orvanel (a relative XDG_CONFIG_HOME is ignored, as the convention says). Empty
+// when the user has no home directory.
+std::string DefaultWindowsDirectory() {
+    std::string config = Env("XDG_CONFIG_HOME");
+    if (config.empty() || config[0] != '/') {
+        std::string home = Env("HOME");
+        if (home.empty() || home[0] != '/') {
+            const passwd* pw = getpwuid(getuid());
+            home = pw && pw->pw_dir && pw->pw_dir[0] == '/' ? pw->pw_dir : "";
+        }
+        if (home.empty()) return {};
+        while (home.size() > 1 && home.back() == '/') home.pop_back();
+        config = (home == "/" ? "" : home) + "/.config";
+    }
+    while (config.size() > 1 && config.back() == '/') config.pop_back();
+    return (config == "/" ? "" : config) + "/orvanel";
 }
 
 // "WxH" with both sides positive and small enough for 16-bit coordinates.
@@ -74,7 +88,11 @@ SettingsState& State() {
 PlatformSettings SettingsFromEnvironment() {
     PlatformSettings s;
     s.windowsDir = Env("WIN16_WINDIR");
-    if (s.windowsDir.empty()) s.windowsDir = CurrentDirectory();
+    if (s.windowsDir.empty()) {
+        s.windowsDir = DefaultWindowsDirectory();
+        s.windowsDirIsDefault = !s.windowsDir.empty();
+        if (s.windowsDir.empty()) s.windowsDir = CurrentDirectoryPath();
+    }
     s.systemDir = Env("WIN16_SYSDIR");
     if (s.systemDir.empty()) s.systemDir = s.windowsDir + "/system";
     std::string screen = Env("WIN16_SCREEN");

@@ -195,6 +195,7 @@ BOOL WINAPI WritePrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCS
     if (!lpszSection) return !lpszEntry && !lpszString;
     if (BreaksLines(lpszSection) || BreaksLines(lpszEntry) || BreaksLines(lpszString)) return FALSE;
     if (std::strchr(lpszSection, ']') || (lpszEntry && std::strchr(lpszEntry, '='))) return FALSE;
+    if (!HasDirectory(lpszFilename)) CreateWindowsDirectory();
     std::string path = ProfilePath(lpszFilename);
     if (path.empty()) return FALSE;  // the directory is missing
     // Write through a symbolic link to the file it names, never over the link.

@@ -7,6 +7,7 @@
 // changes without the mouse moving, or SetCursorPos is called, a WM_MOUSEMOVE is made at the
 // next read. Keys: to the focus window; with no focus, to the active window as WM_SYSKEYDOWN and
 // WM_SYSKEYUP. Ctrl+Esc is the system's: it posts WM_SYSCOMMAND SC_TASKLIST to the active window.
+// A close request from the desktop becomes WM_SYSCOMMAND SC_CLOSE for the active window.
 #include <algorithm>
 #include <cstdlib>
 
@@ -157,10 +158,12 @@ void Convert(const display::Event& e) {
         break;
     case display::EventKind::KeyDown: KeyMessage(e, true); break;
     case display::EventKind::KeyUp: KeyMessage(e, false); break;
-    case display::EventKind::Char:
-        if (s.focus && Peek(s.focus) && e.ch) Queue(s.focus, WM_CHAR, e.ch, 1, e.time);
+    case display::EventKind::Close:
+        // As a click on the close box: the active window's WM_SYSCOMMAND decides (DefWindowProc
+        // closes, a saver or a dialog may refuse), never a WM_CLOSE behind its back.
+        if (HWND top = s.active ? TopLevelOf(s.active) : HWND{}; top && Peek(top))
+            Queue(top, WM_SYSCOMMAND, SC_CLOSE, MAKELPARAM(s.cursor.x, s.cursor.y), e.time);
         break;
-    case display::EventKind::Close: PostQuitMessage(0); break;
     }
 }
 

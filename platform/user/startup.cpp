@@ -1,4 +1,6 @@
 // USER's start and end on a display: the state, the desktop window, the system classes.
+#include <algorithm>
+
 #include "gdi/gdi_internal.h"
 #include "user/state.h"
 #include "user/user_internal.h"
@@ -49,7 +51,12 @@ void Startup(display::Display& display) {
     s.display = &display;
     MakeDesktop(s);
     gdi::AttachScreen(&display.Screen());
-    s.cursor = POINT{static_cast<int16_t>(display.Screen().width / 2), static_cast<int16_t>(display.Screen().height / 2)};
+    int x = display.Screen().width / 2, y = display.Screen().height / 2;
+    if (display.PointerPosition(x, y)) {  // the real pointer's place: the first move is not a jump
+        x = std::clamp(x, 0, std::max(0, display.Screen().width - 1));
+        y = std::clamp(y, 0, std::max(0, display.Screen().height - 1));
+    }
+    s.cursor = POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
     s.cursorShape = ArrowCursor();
     registeringSystemClasses = true;
     RegisterControlClasses();

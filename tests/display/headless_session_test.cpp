@@ -145,8 +145,9 @@ TEST(HeadlessSessionRun, KeysAndTextBecomeKeyboardMessages) {
         {WM_SYSKEYDOWN, VK_MENU}, {WM_SYSKEYDOWN, 'X'}, {WM_SYSCHAR, 'x'},   {WM_SYSKEYUP, 'X'},
         {WM_KEYUP, VK_MENU},      {WM_KEYDOWN, 'A'},    {WM_CHAR, 'a'},      {WM_KEYUP, 'A'},
         {WM_KEYDOWN, VK_SHIFT},   {WM_KEYDOWN, 'B'},    {WM_CHAR, 'B'},      {WM_KEYUP, 'B'},
-        {WM_KEYUP, VK_SHIFT},     {WM_CHAR, 0xE9},      {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, VK_TAB},
-        {WM_CHAR, '\t'},          {WM_KEYUP, VK_TAB},   {WM_KEYUP, VK_SHIFT}, {WM_KEYDOWN, VK_F12},
+        {WM_KEYUP, VK_SHIFT},     {WM_KEYDOWN, 0xE7},   {WM_CHAR, 0xE9},     {WM_KEYUP, 0xE7},
+        {WM_KEYDOWN, VK_SHIFT},   {WM_KEYDOWN, VK_TAB}, {WM_CHAR, '\t'},     {WM_KEYUP, VK_TAB},
+        {WM_KEYUP, VK_SHIFT},     {WM_KEYDOWN, VK_F12},
     };
     EXPECT_EQ(Show(got), Show(expected));
 

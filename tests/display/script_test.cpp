@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "display/keyboard.h"
 #include "display/script.h"
 #include "win16.h"
 
@@ -98,10 +99,11 @@ TEST(ScriptParse, ReadsEveryStepAndStopsAtEnd) {
     EXPECT_EQ(click.events[0].kind, EventKind::MouseMove);
     EXPECT_EQ(click.events[1].kind, EventKind::ButtonDown);
     EXPECT_EQ(click.events[2].kind, EventKind::ButtonUp);
-    for (const Event& e : click.events) {
-        EXPECT_EQ(e.x, 5);
-        EXPECT_EQ(e.y, 6);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(click.events[i].x, 5);
+        EXPECT_EQ(click.events[i].y, 6);
     }
+    EXPECT_EQ(click.events[2].x, kWhereTheCursorIs);  // released where the cursor then is
     EXPECT_EQ(click.events[1].button, 1);
     EXPECT_EQ(click.events[2].button, 1);
 
@@ -148,7 +150,7 @@ struct Expected {
 
 void ExpectEvents(const std::vector<Event>& got, const std::vector<Expected>& want, const std::string& what) {
     auto show = [](EventKind k, uint16_t vk, uint8_t ch, bool alt) {
-        const char* kind = k == EventKind::KeyDown ? "down" : k == EventKind::KeyUp ? "up" : k == EventKind::Char ? "char" : "?";
+        const char* kind = k == EventKind::KeyDown ? "down" : k == EventKind::KeyUp ? "up" : "?";
         char buf[64];
         std::snprintf(buf, sizeof buf, "%s vk=0x%02X ch=0x%02X%s", kind, vk, ch, alt ? " alt" : "");
         return std::string(buf);
@@ -242,19 +244,37 @@ TEST(ScriptKeys, PunctuationUsesTheOemKeysWithShiftForTheUpperSymbol) {
     }
 }
 
-TEST(ScriptKeys, CharactersBeyondAsciiArriveAsCharEventsInWindowsAnsi) {
+TEST(ScriptKeys, CharactersBeyondAsciiArriveAsKeyPressesCarryingTheirWindowsAnsiCharacter) {
     Script script;
     // "é€" in UTF-8: é is 0xE9 and the euro sign 0x80 in Windows ANSI.
     ASSERT_FALSE(Parse({"type \xC3\xA9\xE2\x82\xAC!"}, script).has_value());
-    const std::vector<Event>& e = script.steps[0].events;
-    ASSERT_EQ(e.size(), 6u);
-    EXPECT_EQ(e[0].kind, EventKind::Char);
-    EXPECT_EQ(e[0].ch, 0xE9);
-    EXPECT_EQ(e[1].kind, EventKind::Char);
-    EXPECT_EQ(e[1].ch, 0x80);
-    EXPECT_EQ(e[2].vk, VK_SHIFT);
-    EXPECT_EQ(e[3].vk, '1');
-    EXPECT_EQ(e[3].ch, '!');
+    ExpectEvents(script.steps[0].events,
+                 {{D, kVkPacket, 0xE9, false},
+                  {U, kVkPacket, 0, false},
+                  {D, kVkPacket, 0x80, false},
+                  {U, kVkPacket, 0, false},
+                  {D, VK_SHIFT, 0, false},
+                  {D, '1', '!', false},
+                  {U, '1', 0, false},
+                  {U, VK_SHIFT, 0, false}},
+                 "type é€!");
+}
+
+TEST(ScriptSteps, AClickReleasesWhereTheCursorIsAndCloseIsADesktopRequest) {
+    Script script;
+    ASSERT_FALSE(Parse({"click 10 20 right", "close"}, script).has_value());
+    const std::vector<Event>& click = script.steps[0].events;
+    ASSERT_EQ(click.size(), 3u);
+    EXPECT_EQ(click[1].kind, EventKind::ButtonDown);
+    EXPECT_EQ(click[1].x, 10);
+    EXPECT_EQ(click[1].y, 20);
+    EXPECT_EQ(click[1].button, 1);
+    EXPECT_EQ(click[2].kind, EventKind::ButtonUp);
+    EXPECT_EQ(click[2].x, kWhereTheCursorIs);
+    EXPECT_EQ(click[2].button, 1);
+    ASSERT_EQ(script.steps[1].events.size(), 1u);
+    EXPECT_EQ(script.steps[1].events[0].kind, EventKind::Close);
+    EXPECT_TRUE(Parse({"close now"}, script).has_value());
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The instance lock seen from two processes: a run on the same Windows directory (however it
-// is spelt) sees the other; a run on another directory does not.
+// is spelt) and scope sees the other; a run on another directory or scope does not. The lock
+// lives only where the user alone can write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +23,8 @@ using win16::test::ReadWholeFile;
 using win16::test::TempDir;
 using win16::test::WriteWholeFile;
 
+using win16::kernel::ClaimModuleInstance;
+using win16::kernel::InstanceLockPath;
 using win16::kernel::PlatformSettings;
 
 void UseWindowsDir(const std::string& dir) {
@@ -26,16 +33,34 @@ void UseWindowsDir(const std::string& dir) {
     win16::kernel::SetSettings(s);
 }
 
-// A child process that claims the lock for dir, reports the result through a pipe and holds the
-// lock until told to go.
+// Sets an environment variable (or removes it, for nullopt) for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A child process that claims the lock for dir and scope, reports the result through a pipe and
+// holds the lock until told to go.
 class Holder {
 public:
-    explicit Holder(const std::string& dir) {
+    Holder(const std::string& dir, const std::string& scope) {
         if (pipe(report_) != 0 || pipe(release_) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             UseWindowsDir(dir);
-            char ok = win16::kernel::ClaimModuleInstance() ? 'y' : 'n';
+            char ok = ClaimModuleInstance(scope) ? 'y' : 'n';
             (void)!write(report_[1], &ok, 1);
             char c;
             (void)!read(release_[0], &c, 1);
@@ -65,41 +90,130 @@ private:
     int release_[2] = {-1, -1};
 };
 
-TEST(InstanceLock, SecondRunOnTheSameWindowsDirectoryIsRefused) {
-    TempDir a, b, lockDir;
-    // Lock files go to the temporary directory; keep this test's own apart.
-    const char* oldTmp = getenv("TMPDIR");
-    std::string savedTmp = oldTmp ? oldTmp : "";
-    setenv("TMPDIR", lockDir.Path().c_str(), 1);
+// Runs body in a child process, so that the locks it claims go with it.
+void InChild(const std::function<void()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        body();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks failed (see above)";
+}
+
+TEST(InstanceLock, SecondRunOnTheSameWindowsDirectoryAndScopeIsRefused) {
+    TempDir a, b, runtime;
+    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.Path());
     std::string link = b / "link-to-a";
     std::filesystem::create_directory_symlink(a.Path(), link);
     PlatformSettings saved = win16::kernel::Settings();
-    {
-        Holder holder(a.Path());
-        ASSERT_EQ(holder.Result(), 'y');
+    InChild([&] {
+        {
+            Holder holder(a.Path(), "x11::0.0");
+            ASSERT_EQ(holder.Result(), 'y');
+            struct Case {
+                std::string dir, scope;
+                bool claimed;
+            } cases[] = {
+                {a.Path(), "x11::0.0", false},  // the same directory and screen
+                {link, "x11::0.0", false},      // the same directory by another name
+                {a.Path(), "x11::0.1", true},   // another screen
+                {a.Path(), "", true},           // no scope is a scope of its own
+                {b.Path(), "x11::0.0", true},   // another directory
+            };
+            for (const Case& c : cases) {
+                UseWindowsDir(c.dir);
+                EXPECT_EQ(ClaimModuleInstance(c.scope), c.claimed) << c.dir << " scope '" << c.scope << "'";
+            }
+        }
+        // The holder has ended: the lock is free again, and ours lasts.
         UseWindowsDir(a.Path());
-        EXPECT_FALSE(win16::kernel::ClaimModuleInstance());
-        UseWindowsDir(link);  // the same directory by another name
-        EXPECT_FALSE(win16::kernel::ClaimModuleInstance());
-        UseWindowsDir(b.Path());  // another directory: no conflict
-        EXPECT_TRUE(win16::kernel::ClaimModuleInstance());
-    }
-    // The holder has ended: the lock is free again, and ours lasts.
-    UseWindowsDir(a.Path());
-    EXPECT_TRUE(win16::kernel::ClaimModuleInstance());
-    EXPECT_TRUE(win16::kernel::ClaimModuleInstance());
-    {
-        Holder late(b.Path());
-        EXPECT_EQ(late.Result(), 'y') << "the child inherited our claim on b, so it counts as ours";
-    }
-    // One lock file per Windows directory, named for the module.
+        EXPECT_TRUE(ClaimModuleInstance("x11::0.0"));
+        EXPECT_TRUE(ClaimModuleInstance("x11::0.0"));
+        {
+            Holder late(b.Path(), "x11::0.0");
+            EXPECT_EQ(late.Result(), 'y') << "the child inherited our claim on b, so it counts as ours";
+        }
+    });
+    // One lock file per Windows directory and scope, named for the module, readable by its owner only.
     std::vector<std::string> locks;
-    for (const auto& e : std::filesystem::directory_iterator(lockDir.Path())) locks.push_back(e.path().filename());
-    ASSERT_EQ(locks.size(), 2u);
-    EXPECT_EQ(locks[0].rfind("win16-ORVANEL-", 0), 0u);
+    for (const auto& e : std::filesystem::directory_iterator(runtime.Path())) {
+        locks.push_back(e.path().filename());
+        struct stat st;
+        ASSERT_EQ(lstat(e.path().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << e.path();
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << e.path();
+    }
+    ASSERT_EQ(locks.size(), 4u);
+    for (const std::string& name : locks) EXPECT_EQ(name.rfind("win16-ORVANEL-", 0), 0u) << name;
     win16::kernel::SetSettings(saved);
-    if (oldTmp) setenv("TMPDIR", savedTmp.c_str(), 1);
-    else unsetenv("TMPDIR");
+}
+
+// Where the lock goes: $XDG_RUNTIME_DIR when it is the user's own, else a private directory
+// under $TMPDIR, made 0700; a place anyone else can write is never used.
+TEST(InstanceLock, LivesOnlyWhereTheUserAloneCanWrite) {
+    const std::string uid = std::to_string(geteuid());
+    struct Case {
+        const char* name;
+        // Prepares the runtime and temporary directories; returns the expected lock directory
+        // ("" when none may be used).
+        std::function<std::string(const TempDir& runtime, const TempDir& tmp)> setUp;
+        bool runtimeSet;
+    } cases[] = {
+        {"the runtime directory", [](const TempDir& runtime, const TempDir&) { return runtime.Path(); }, true},
+        {"no runtime directory: a private one under TMPDIR",
+         [&](const TempDir&, const TempDir& tmp) { return tmp / ("win16-" + uid); }, false},
+        {"a runtime directory others can write is passed over",
+         [&](const TempDir& runtime, const TempDir& tmp) {
+             chmod(runtime.Path().c_str(), 0777);
+             return tmp / ("win16-" + uid);
+         },
+         true},
+        {"a private directory others can write is refused",
+         [&](const TempDir&, const TempDir& tmp) {
+             mkdir((tmp / ("win16-" + uid)).c_str(), 0700);
+             chmod((tmp / ("win16-" + uid)).c_str(), 0773);
+             return std::string();
+         },
+         false},
+        {"a link in the place of the private directory is refused",
+         [&](const TempDir&, const TempDir& tmp) {
+             mkdir((tmp / "elsewhere").c_str(), 0700);
+             symlink((tmp / "elsewhere").c_str(), (tmp / ("win16-" + uid)).c_str());
+             return std::string();
+         },
+         false},
+        {"a plain file in the place of the private directory is refused",
+         [&](const TempDir&, const TempDir& tmp) {
+             WriteWholeFile(tmp / ("win16-" + uid), "x");
+             return std::string();
+         },
+         false},
+    };
+    TempDir win;
+    PlatformSettings saved = win16::kernel::Settings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir runtime, tmp;
+        std::string expected = c.setUp(runtime, tmp);
+        ScopedEnv xdg("XDG_RUNTIME_DIR", c.runtimeSet ? std::optional<std::string>(runtime.Path()) : std::nullopt);
+        ScopedEnv tmpdir("TMPDIR", tmp.Path());
+        UseWindowsDir(win.Path());
+        std::string path = InstanceLockPath("headless");
+        if (expected.empty()) {
+            EXPECT_EQ(path, "");
+        } else {
+            EXPECT_EQ(std::filesystem::path(path).parent_path().string(), expected);
+            struct stat st;
+            ASSERT_EQ(lstat(expected.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_EQ(st.st_mode & 077, 0u) << "the lock directory must be the user's alone";
+        }
+        // Whatever the place, this run is not stopped.
+        InChild([] { EXPECT_TRUE(ClaimModuleInstance("headless")); });
+    }
+    win16::kernel::SetSettings(saved);
 }
 
 }  // namespace

@@ -1,20 +1,49 @@
 // The WIN16_* environment as the platform reads it, with its defaults and its reaction to
 // values that do not parse.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 
 #include "kernel/kernel_internal.h"
+#include "support/temp_dir.h"
+#include "win16.h"
 
 namespace {
 
+using win16::test::ReadWholeFile;
+using win16::test::TempDir;
+using win16::test::WriteWholeFile;
+
+using win16::kernel::PlatformSettings;
 using win16::kernel::SettingsFromEnvironment;
 
+// The variables a test changes, put back as they were afterwards.
 class EnvironmentTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        for (const char* v : {"WIN16_WINDIR", "WIN16_SYSDIR", "WIN16_SCREEN", "WIN16_MEMORY", "WIN16_DISPLAY"})
-            unsetenv(v);
+    static constexpr const char* kVariables[] = {"WIN16_WINDIR", "WIN16_SYSDIR", "WIN16_SCREEN", "WIN16_MEMORY",
+                                                 "WIN16_DISPLAY", "HOME", "XDG_CONFIG_HOME"};
+    void SetUp() override {
+        for (const char* v : kVariables) {
+            const char* value = getenv(v);
+            saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        for (const char* v : kVariables) unsetenv(v);
     }
+    void TearDown() override {
+        for (size_t i = 0; i < std::size(kVariables); ++i) {
+            if (saved_[i]) setenv(kVariables[i], saved_[i]->c_str(), 1);
+            else unsetenv(kVariables[i]);
+        }
+    }
+    static void Set(const char* name, const char* value) {
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    std::vector<std::optional<std::string>> saved_;
 };
 
 TEST_F(EnvironmentTest, ReadsTheVariables) {
@@ -52,6 +81,88 @@ TEST_F(EnvironmentTest, DefaultsAndBadValues) {
     s = SettingsFromEnvironment();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(s.memoryLimit, uint64_t{1} << 30);
+}
+
+// The Windows directory when WIN16_WINDIR is not given: the user's settings folder.
+TEST_F(EnvironmentTest, TheDefaultWindowsDirectoryIsTheUsersConfigFolder) {
+    const passwd* pw = getpwuid(getuid());
+    ASSERT_NE(pw, nullptr);
+    std::string account = std::string(pw->pw_dir) + "/.config/orvanel";
+    struct Case {
+        const char* xdg;   // XDG_CONFIG_HOME, nullptr: unset
+        const char* home;  // HOME, nullptr: unset
+        std::string windowsDir;
+    } cases[] = {
+        {nullptr, "/home/ada", "/home/ada/.config/orvanel"},
+        {nullptr, "/home/ada/", "/home/ada/.config/orvanel"},
+        {"", "/home/ada", "/home/ada/.config/orvanel"},
+        {"/srv/conf", "/home/ada", "/srv/conf/orvanel"},
+        {"/srv/conf/", "/home/ada", "/srv/conf/orvanel"},
+        {"relative/conf", "/home/ada", "/home/ada/.config/orvanel"},  // not absolute: ignored
+        {nullptr, "/", "/.config/orvanel"},
+        {nullptr, nullptr, account},  // no HOME: the account's home directory
+        {nullptr, "", account},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("XDG_CONFIG_HOME=") + (c.xdg ? c.xdg : "(unset)") + " HOME=" + (c.home ? c.home : "(unset)"));
+        Set("XDG_CONFIG_HOME", c.xdg);
+        Set("HOME", c.home);
+        auto s = SettingsFromEnvironment();
+        EXPECT_EQ(s.windowsDir, c.windowsDir);
+        EXPECT_EQ(s.systemDir, c.windowsDir + "/system");
+        EXPECT_TRUE(s.windowsDirIsDefault);
+    }
+    Set("HOME", "/home/ada");
+    Set("WIN16_WINDIR", "/tmp/win");
+    auto s = SettingsFromEnvironment();
+    EXPECT_EQ(s.windowsDir, "/tmp/win");
+    EXPECT_FALSE(s.windowsDirIsDefault);
+}
+
+// The first write makes the default directory, private to the user; a directory named by
+// WIN16_WINDIR is never made, so a mistyped one fails the write as it always did.
+TEST_F(EnvironmentTest, TheFirstWriteMakesTheDefaultDirectoryOnly) {
+    TempDir home;
+    PlatformSettings saved = win16::kernel::Settings();
+    Set("HOME", home.Path().c_str());
+    win16::kernel::SetSettings(SettingsFromEnvironment());
+    char buf[16];
+    EXPECT_EQ(GetPrivateProfileString("ScreenSaver.ORVANEL", "Speed", "none", buf, sizeof buf, "control.ini"), 4);
+    struct stat st;
+    EXPECT_NE(stat((home / ".config").c_str(), &st), 0) << "a read makes nothing";
+    EXPECT_TRUE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "20", "control.ini"));
+    for (const char* dir : {".config", ".config/orvanel"}) {
+        ASSERT_EQ(stat((home / dir).c_str(), &st), 0) << dir;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << dir;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << dir;
+    }
+    EXPECT_EQ(ReadWholeFile(home / ".config/orvanel/control.ini"), "[ScreenSaver.ORVANEL]\r\nSpeed=20\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 0, "control.ini"), 20u);
+
+    // An existing ~/.config keeps its mode.
+    TempDir home2;
+    ASSERT_EQ(mkdir((home2 / ".config").c_str(), 0755), 0);
+    Set("HOME", home2.Path().c_str());
+    win16::kernel::SetSettings(SettingsFromEnvironment());
+    EXPECT_TRUE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "20", "control.ini"));
+    ASSERT_EQ(stat((home2 / ".config").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0755u);
+    ASSERT_EQ(stat((home2 / ".config/orvanel").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A file where the folder should be: the write fails and the file stays.
+    TempDir home3;
+    WriteWholeFile(home3 / ".config", "not a folder");
+    Set("HOME", home3.Path().c_str());
+    win16::kernel::SetSettings(SettingsFromEnvironment());
+    EXPECT_FALSE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "20", "control.ini"));
+    EXPECT_EQ(ReadWholeFile(home3 / ".config"), "not a folder");
+
+    Set("WIN16_WINDIR", (home / "missing").c_str());
+    win16::kernel::SetSettings(SettingsFromEnvironment());
+    EXPECT_FALSE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "20", "control.ini"));
+    EXPECT_NE(stat((home / "missing").c_str(), &st), 0);
+    win16::kernel::SetSettings(saved);
 }
 
 }  // namespace

@@ -2,7 +2,16 @@
 // instance never makes a second saver; the F1 hook lives exactly as long as the run.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/window_dump.h"
@@ -170,17 +179,113 @@ TEST(ProgramExitCode, NoArgumentOpensTheDialog) {
     EXPECT_TRUE(ParseDump(win.Read("d.txt")).Window(kConfigureCaption)) << win.Read("d.txt");
 }
 
+// The scope the executable claims its instance lock under for a headless run.
+const char kHeadlessScope[] = "";
+
 // While another instance holds the Windows directory, a saver start makes no window and ends
-// with 0 before its script runs.
+// with 0 before its script runs; the same holds with the lock in the runtime directory or in
+// the private directory under TMPDIR.
 TEST(ProgramExitCode, SecondSaverEndsAtOnce) {
-    win16::test::RunIsolated([] {
-        TempDir win;
-        HeadlessSession session({.windowsDir = win.Path()});
-        ASSERT_TRUE(win16::kernel::ClaimModuleInstance()) << "this process stands for the first instance";
-        auto r = RunOrvanel({"/s"}, win.Path(), {"dump " + (win / "d.txt"), "key SPACE"});
+    for (bool runtimeDir : {true, false}) {
+        SCOPED_TRACE(runtimeDir ? "XDG_RUNTIME_DIR" : "TMPDIR");
+        win16::test::RunIsolated([runtimeDir] {
+            TempDir win, runtime;
+            if (runtimeDir) setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+            else unsetenv("XDG_RUNTIME_DIR");
+            HeadlessSession session({.windowsDir = win.Path()});
+            ASSERT_TRUE(win16::kernel::ClaimModuleInstance(kHeadlessScope)) << "this process stands for the first instance";
+            auto r = RunOrvanel({"/s"}, win.Path(), {"dump " + (win / "d.txt"), "key SPACE"});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_FALSE(win.Exists("d.txt")) << "the second saver must not wait for input: " << win.Read("d.txt");
+        });
+    }
+}
+
+// Another account ("nobody", through runuser) holding a lock where ours would be: in a private
+// directory it made before us, or as a file of its own in our runtime directory. Neither is
+// trusted, so the saver comes up.
+class ForeignHolder {
+public:
+    explicit ForeignHolder(const std::string& lockPath) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setpgid(0, 0);
+            execlp("runuser", "runuser", "-u", "nobody", "--", "flock", lockPath.c_str(), "sleep", "60",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Held once our own non-blocking attempt on the same file fails.
+        for (int i = 0; i < 500 && !held_; ++i) {
+            int fd = open(lockPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                held_ = flock(fd, LOCK_EX | LOCK_NB) != 0;
+                close(fd);
+            }
+            if (!held_) usleep(10000);
+        }
+    }
+    ~ForeignHolder() {
+        if (pid_ <= 0) return;
+        kill(-pid_, SIGKILL);
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool Held() const { return held_; }
+
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
+};
+
+TEST(ProgramExitCode, AnotherAccountsLockDoesNotStopTheSaver) {
+    if (geteuid() != 0 || system("command -v runuser >/dev/null && command -v flock >/dev/null") != 0)
+        GTEST_SKIP() << "acting as another account needs root, runuser and flock; not tested here";
+    struct Case {
+        const char* name;
+        bool runtimeDir;  // the lock would be in XDG_RUNTIME_DIR (else the private one under TMPDIR)
+    } cases[] = {
+        {"nobody made the private directory under a shared TMPDIR and holds a lock in it", false},
+        {"nobody owns and holds a lock file in the runtime directory", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir win, shared;
+        // A shared temporary directory as /tmp is, and a runtime directory others may enter.
+        ASSERT_EQ(chmod(shared.Path().c_str(), c.runtimeDir ? 0711 : 01777), 0);
+        std::string lockName;
+        {
+            // The name the lock would have here, found where it may be made.
+            TempDir probe;
+            win16::test::RunIsolated([&] {
+                setenv("XDG_RUNTIME_DIR", probe.Path().c_str(), 1);
+                HeadlessSession session({.windowsDir = win.Path()});
+                std::string path = win16::kernel::InstanceLockPath(kHeadlessScope);
+                ASSERT_FALSE(path.empty());
+                win16::test::WriteWholeFile(probe / "name", path.substr(path.rfind('/') + 1));
+            });
+            lockName = probe.Read("name");
+            ASSERT_FALSE(lockName.empty());
+        }
+        std::string lockPath;
+        std::vector<std::pair<std::string, std::string>> env;
+        if (c.runtimeDir) {
+            lockPath = shared / lockName;
+            shared.Write(lockName, "");
+            ASSERT_EQ(chown(lockPath.c_str(), 65534, 65534), 0);
+            env = {{"XDG_RUNTIME_DIR", shared.Path()}};
+        } else {
+            std::string dir = shared / ("win16-" + std::to_string(geteuid()));
+            ASSERT_EQ(system(("runuser -u nobody -- mkdir -m 0755 '" + dir + "'").c_str()), 0);
+            lockPath = dir + "/" + lockName;
+            env = {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", shared.Path()}};
+        }
+        ForeignHolder holder(lockPath);
+        ASSERT_TRUE(holder.Held()) << "nobody could not take " << lockPath;
+        auto r = RunOrvanel({"/s"}, win.Path(), {"dump " + (win / "d.txt"), "key SPACE"}, env);
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_FALSE(win.Exists("d.txt")) << "the second saver must not wait for input: " << win.Read("d.txt");
-    });
+        EXPECT_NE(win.Read("d.txt").find("class=\"WindowsScreenSaverClass\""), std::string::npos)
+            << "the saver took another account's lock for a running instance\n" << r.err;
+    }
 }
 
 }  // namespace

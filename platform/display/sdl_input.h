@@ -1,0 +1,70 @@
+// SDL's keyboard and pointer as display events.
+//
+// Keys: a key press and the text it types are one key-down carrying the character, so the
+// character goes where the key went. The text SDL reports for a key press is queued right behind
+// the key-down (the X11 and Wayland backends push both while reading one key event), so the
+// key-down takes the text event that follows it; the control keys, which SDL reports no text
+// for, and Alt's mnemonics take their character from the keyboard model. Text that follows no
+// key press (an input method's) arrives as presses of kVkPacket.
+//
+// Pointer: the cursor is where the pointer is on the desktop, mapped into the screen's pixels
+// through the window's size and the letterbox of the screen in it. The position of an SDL event
+// is never used: it can be stale (taken before the window manager moved the window) or scaled
+// for a window size that changed since. Instead, motion marks the pointer as moved, and the
+// position is asked for when the motion is reported: from the desktop where a probe can ask it
+// (X11), else from SDL's mouse state, else from SDL's global mouse state.
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <functional>
+
+#include "display.h"
+
+namespace win16::display {
+
+class SdlInput {
+public:
+    // Where the pointer is, in the coordinates of `window` (points); false when it cannot say.
+    using PointerProbe = std::function<bool(SDL_Window* window, int& x, int& y)>;
+
+    SdlInput(SDL_Window* window, int screenWidth, int screenHeight);
+
+    void SetProbe(PointerProbe probe) { probe_ = std::move(probe); }
+
+    // Turns an input event into display events; false when `e` is not an input event.
+    bool Take(const SDL_Event& e, std::deque<Event>& out);
+
+    // The window moved or changed size under the pointer: its place on the screen may differ.
+    void WindowChanged() { moved_ = true; }
+
+    // Reports the pointer's gathered motion, if it changed the cursor's position. Called after
+    // a batch of events is read, and before any other input.
+    void Flush(std::deque<Event>& out);
+
+    // Where the pointer is, in screen pixels (clamped to the screen); false when nobody can say.
+    bool Pointer(int& x, int& y);
+
+    // The program put the cursor at (x, y): the pointer goes there, and reading it back there
+    // reports no motion even where several screen pixels share one desktop pixel.
+    void Warp(int x, int y);
+
+private:
+    bool WindowPointer(int& x, int& y);
+    void Place(double& scale, double& ox, double& oy);
+    void KeyDown(const SDL_KeyboardEvent& key, std::deque<Event>& out);
+    void Packets(const char* utf8, std::deque<Event>& out);
+
+    SDL_Window* window_;
+    int width_, height_;
+    PointerProbe probe_;
+    bool globalState_ = false;  // the video driver knows the pointer's desktop position
+    bool moved_ = false;
+    int lastX_, lastY_;         // the cursor's position as USER has it
+
+    bool warped_ = false;       // the pointer is where the program's last warp put it
+    int warpWindowX_ = 0, warpWindowY_ = 0;
+};
+
+}  // namespace win16::display
