@@ -43,7 +43,7 @@ TEST(SettingsFolder, TheDialogWritesTheUsersConfigFolderAndTheSaverReadsIt) {
 
     std::vector<std::string> steps = TypeDelay("10");
     Append(steps, AddName("pic.bmp"));
-    steps.push_back(ClickConfigure(kOkId));
+    steps.push_back(ClickConfigure(IDOK));
     RunResult r = RunOrvanel(InHome(home, start, "/c", steps));
     ASSERT_EQ(r.exitCode, 1) << r.err;
 

@@ -96,6 +96,13 @@ const DumpedWindow* Dump::Control(const DumpedWindow& top, int id) const {
     return nullptr;
 }
 
+std::vector<DumpedWindow> Dump::FindAll(const std::string& key, const std::string& value) const {
+    std::vector<DumpedWindow> found;
+    for (const DumpedWindow& w : windows)
+        if (w.Has(key) && w.Field(key) == value) found.push_back(w);
+    return found;
+}
+
 const DumpedWindow* Dump::Find(const std::string& key, const std::string& value) const {
     const DumpedWindow* found = nullptr;
     for (const DumpedWindow& w : windows) {

@@ -47,6 +47,8 @@ struct Dump {
     // A descendant of the top-level window `caption` (or `top`) by its control id.
     const DumpedWindow* Control(const std::string& caption, int id) const;
     const DumpedWindow* Control(const DumpedWindow& top, int id) const;
+    // The windows whose field `key` equals `value`, in the dump's order.
+    std::vector<DumpedWindow> FindAll(const std::string& key, const std::string& value) const;
     // The one window whose field `key` equals `value`; nullptr when there is none or more than one.
     const DumpedWindow* Find(const std::string& key, const std::string& value) const;
     // The top-level dialogs (class "#32770"), topmost first.
