@@ -31,16 +31,27 @@ struct Event {
     uint32_t time = 0;    // platform clock when it happened
 };
 
-// What a display may ask of the layers above it (the window dump of the headless driver).
+// What a display may ask of the layers above it (the window dump of the headless driver). The
+// platform's composition root is the host; a display never reaches above it otherwise.
 class Host {
 public:
     virtual ~Host() = default;
     virtual std::string DumpWindows() = 0;
 };
 
+// How a run ends: the process's exit code and, when there is something to say, one line for
+// stderr.
+struct RunEnd {
+    int exitCode = 0;
+    std::string message;
+};
+
 class Display {
 public:
     virtual ~Display() = default;
+
+    // The layers above, for what the display must ask of them; null when they go.
+    virtual void SetHost(Host* /*host*/) {}
 
     virtual gdi::Surface& Screen() = 0;
 
@@ -63,8 +74,10 @@ public:
     // Something was drawn on the screen surface within this rectangle.
     virtual void ScreenChanged(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}
 
-    // The program ended with this exit code; a scripted display reports steps it did not run.
-    virtual void ProgramEnded(int /*exitCode*/) {}
+    // The program ended with this exit code; the display says how the run ends. A display that
+    // stopped the run (Wait returned false) gives its own code and reason; a scripted one
+    // reports the steps it did not run.
+    virtual RunEnd ProgramEnded(int exitCode) { return {exitCode, {}}; }
 };
 
 }  // namespace win16::display

@@ -8,6 +8,7 @@
 
 #include "kernel/file_search.h"
 #include "kernel/kernel_internal.h"
+#include "kernel/regular_file.h"
 
 namespace win16::kernel {
 namespace {
@@ -19,11 +20,8 @@ constexpr UINT kTooManyOpenFiles = 4;
 constexpr UINT kAccessDenied = 5;
 
 struct HostFile {
-    int fd;
-    explicit HostFile(int f) : fd(f) {}
-    HostFile(const HostFile&) = delete;
-    HostFile& operator=(const HostFile&) = delete;
-    ~HostFile() { close(fd); }
+    UniqueFd fd;
+    explicit HostFile(UniqueFd f) : fd(std::move(f)) {}
 };
 
 struct FileState {
@@ -54,20 +52,15 @@ int AccessFlags(int mode) {
     }
 }
 
-// Opens a host file as a DOS handle; a directory is not a file DOS can open.
+// Opens a host file as a DOS handle. Only regular files open, and the open never waits: a FIFO,
+// a device, a socket or a directory is not a file DOS can open.
 HFILE OpenHost(const std::string& path, int flags, mode_t createMode, UINT* errCode) {
-    int fd = open(path.c_str(), flags | O_CLOEXEC, createMode);
-    if (fd < 0) {
+    UniqueFd fd = OpenRegularFile(path, flags, createMode);
+    if (!fd) {
         if (errCode) *errCode = ErrorCode(errno);
         return HFILE_ERROR;
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        if (errCode) *errCode = kAccessDenied;
-        return HFILE_ERROR;
-    }
-    uint16_t h = Files().table.Add(std::make_unique<HostFile>(fd));
+    uint16_t h = Files().table.Add(std::make_unique<HostFile>(std::move(fd)));
     if (!h) {
         if (errCode) *errCode = kTooManyOpenFiles;
         return HFILE_ERROR;
@@ -184,7 +177,7 @@ UINT WINAPI _lread(HFILE hf, void _huge* hpvBuffer, UINT cbBuffer) {
     auto* p = static_cast<uint8_t*>(hpvBuffer);
     UINT done = 0;
     while (done < cbBuffer) {
-        ssize_t n = read(f->fd, p + done, cbBuffer - done);
+        ssize_t n = read(f->fd.get(), p + done, cbBuffer - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return static_cast<UINT>(HFILE_ERROR);
@@ -200,15 +193,15 @@ UINT WINAPI _lwrite(HFILE hf, const void _huge* hpvBuffer, UINT cbBuffer) {
     HostFile* f = FileOf(hf);
     if (!f) return static_cast<UINT>(HFILE_ERROR);
     if (cbBuffer == 0) {
-        off_t pos = lseek(f->fd, 0, SEEK_CUR);
-        if (pos < 0 || ftruncate(f->fd, pos) != 0) return static_cast<UINT>(HFILE_ERROR);
+        off_t pos = lseek(f->fd.get(), 0, SEEK_CUR);
+        if (pos < 0 || ftruncate(f->fd.get(), pos) != 0) return static_cast<UINT>(HFILE_ERROR);
         return 0;
     }
     if (!hpvBuffer) return static_cast<UINT>(HFILE_ERROR);
     auto* p = static_cast<const uint8_t*>(hpvBuffer);
     UINT done = 0;
     while (done < cbBuffer) {
-        ssize_t n = write(f->fd, p + done, cbBuffer - done);
+        ssize_t n = write(f->fd.get(), p + done, cbBuffer - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             return done ? done : static_cast<UINT>(HFILE_ERROR);
@@ -224,7 +217,7 @@ LONG WINAPI _llseek(HFILE hf, LONG lOffset, int nOrigin) {
     if (!f) return HFILE_ERROR;
     int whence = nOrigin == 0 ? SEEK_SET : nOrigin == 1 ? SEEK_CUR : nOrigin == 2 ? SEEK_END : -1;
     if (whence < 0) return HFILE_ERROR;
-    off_t pos = lseek(f->fd, lOffset, whence);
+    off_t pos = lseek(f->fd.get(), lOffset, whence);
     if (pos < 0 || pos > 0x7FFFFFFF) return HFILE_ERROR;
     return static_cast<LONG>(pos);
 }

@@ -9,6 +9,7 @@ namespace win16::kernel {
 namespace {
 
 const char* const kNewLine = "\r\n";  // what Windows writes
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -66,6 +67,10 @@ void AddUnique(std::vector<std::string>& names, const std::string& name) {
 IniFile IniFile::Parse(const std::string& bytes) {
     IniFile file;
     size_t i = 0;
+    if (bytes.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0) {
+        file.byteOrderMark_ = true;
+        i = kByteOrderMark.size();
+    }
     while (i < bytes.size()) {
         size_t nl = bytes.find('\n', i);
         IniLine line;
@@ -85,7 +90,7 @@ IniFile IniFile::Parse(const std::string& bytes) {
 }
 
 std::string IniFile::Bytes() const {
-    std::string out;
+    std::string out = byteOrderMark_ ? kByteOrderMark : std::string();
     for (const IniLine& line : lines_) {
         out += line.text;
         out += line.ending;

@@ -1,6 +1,7 @@
 // A settings (.ini) file as lines, kept byte for byte, so that changing one key rewrites only
 // that key's line: other sections, comments, unknown lines and even binary junk stay as they
-// were, line endings included.
+// were, line endings included. A UTF-8 byte-order mark before the first line (editors add one)
+// is not part of that line, and is written back in front.
 #pragma once
 
 #include <optional>
@@ -36,6 +37,7 @@ private:
     void InsertLine(size_t at, std::string text);
 
     std::vector<IniLine> lines_;
+    bool byteOrderMark_ = false;
 };
 
 }  // namespace win16::kernel

@@ -1,18 +1,12 @@
 // The private-profile functions: settings files read afresh on every call (another program may
-// change them at any time) and written so that a failed write never costs the old file: the new
-// text goes to a file beside it, is flushed to disk, and only then renamed over the old one.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+// change them at any time) and written one writer at a time, so that a failed or concurrent write
+// never costs the old file or another writer's keys (profile_file.cpp).
 #include <cstring>
 
 #include "kernel/file_search.h"
 #include "kernel/ini_file.h"
 #include "kernel/kernel_internal.h"
+#include "kernel/profile_file.h"
 
 namespace win16::kernel {
 namespace {
@@ -25,79 +19,12 @@ std::string ProfilePath(const std::string& file) {
     return HostPathForCreate(file, dir);
 }
 
-bool ReadAll(const std::string& path, std::string& out) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return false;
-    }
-    out.clear();
-    char buf[65536];
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<size_t>(n));
-    }
-    close(fd);
-    return true;
-}
-
-// The file as it is now; a missing or unreadable file reads as empty.
+// The file as it is now; a missing or unreadable file, or anything but a regular file, reads as
+// empty.
 IniFile Load(LPCSTR file) {
-    std::string bytes;
-    if (file && *file) {
-        std::string path = ProfilePath(file);
-        if (!path.empty()) ReadAll(path, bytes);
-    }
-    return IniFile::Parse(bytes);
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Replaces the file at path by bytes, or leaves it untouched and returns false. A file or a
-// directory without any write permission counts as read-only even for a user the host lets
-// write anyway (root), as the DOS read-only attribute would.
-bool Replace(const std::string& path, const std::string& bytes, const struct stat* old) {
-    std::string dir = path.substr(0, path.find_last_of('/'));
-    if (dir.empty()) dir = "/";
-    struct stat dst;
-    if (stat(dir.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode) || (dst.st_mode & 0222) == 0) return false;
-    if (old && (old->st_mode & 0222) == 0) return false;
-    std::string base = path.substr(path.find_last_of('/') + 1);
-    std::string temp = dir + "/." + base + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    mode_t mode = old ? (old->st_mode & 07777) : 0644;
-    bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
-    return true;
+    if (!file || !*file) return IniFile::Parse({});
+    std::string path = ProfilePath(file);
+    return IniFile::Parse(path.empty() ? std::string() : ReadProfileFile(path));
 }
 
 // A name or value that would break the file's line structure: it could turn into a new
@@ -198,27 +125,18 @@ BOOL WINAPI WritePrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCS
     if (!HasDirectory(lpszFilename)) CreateWindowsDirectory();
     std::string path = ProfilePath(lpszFilename);
     if (path.empty()) return FALSE;  // the directory is missing
-    // Write through a symbolic link to the file it names, never over the link.
-    char real[PATH_MAX];
-    struct stat st;
-    bool exists = stat(path.c_str(), &st) == 0;
-    if (exists) {
-        if (!S_ISREG(st.st_mode) || !realpath(path.c_str(), real)) return FALSE;
-        path = real;
-    }
-    std::string before;
-    if (exists && !ReadAll(path, before)) return FALSE;
-    IniFile ini = IniFile::Parse(before);
-    if (!lpszEntry) {
-        if (!ini.DeleteSection(lpszSection)) return TRUE;
-    } else if (!lpszString) {
-        if (!ini.DeleteKey(lpszSection, lpszEntry)) return TRUE;
-    } else {
-        ini.SetValue(lpszSection, lpszEntry, lpszString);
-    }
-    std::string after = ini.Bytes();
-    if (exists && after == before) return TRUE;
-    return Replace(path, after, exists ? &st : nullptr);
+    return UpdateProfileFile(path, [&](std::string& bytes) {
+        IniFile ini = IniFile::Parse(bytes);
+        if (!lpszEntry) {
+            if (!ini.DeleteSection(lpszSection)) return false;
+        } else if (!lpszString) {
+            if (!ini.DeleteKey(lpszSection, lpszEntry)) return false;
+        } else {
+            ini.SetValue(lpszSection, lpszEntry, lpszString);
+        }
+        bytes = ini.Bytes();
+        return true;
+    });
 }
 
 UINT WINAPI GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault) {

@@ -1,7 +1,6 @@
 // USER's start and end on a display: the state, the desktop window, the system classes.
 #include <algorithm>
 
-#include "gdi/gdi_internal.h"
 #include "user/state.h"
 #include "user/user_internal.h"
 
@@ -50,7 +49,6 @@ void Startup(display::Display& display) {
     State& s = *state;
     s.display = &display;
     MakeDesktop(s);
-    gdi::AttachScreen(&display.Screen());
     int x = display.Screen().width / 2, y = display.Screen().height / 2;
     if (display.PointerPosition(x, y)) {  // the real pointer's place: the first move is not a jump
         x = std::clamp(x, 0, std::max(0, display.Screen().width - 1));

@@ -119,9 +119,11 @@ static BOOL RemoveBitmap(HWND hDlg)
     return TRUE;
 }
 
+/* Any nonzero value counts as on, so the toggle turns it off: flipping bit 0 alone would keep
+   a hand-edited 2 on for ever. */
 static BOOL TogglePasswordProtected(HWND hDlg)
 {
-    PasswordProtected ^= 1;
+    PasswordProtected = PasswordProtected ? 0 : 1;
     CheckDlgButton(hDlg, IDC_PROTECTED, (UINT)PasswordProtected);
     EnableWindow(SetPasswordButton, PasswordProtected != 0);
     return FALSE;

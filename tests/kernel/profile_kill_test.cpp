@@ -2,10 +2,12 @@
 // "control.ini": a child rewrites one key over and over with values of very different lengths,
 // and the parent kills it with SIGKILL at many random moments. After every kill the file is
 // exactly the old text or the new text, byte for byte, and a stale temporary file never stands
-// in for it.
+// in for it. A copy the killed writer left (it holds the password) has the file's own mode and
+// is gone after the next write.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "kernel/kernel_internal.h"
 #include "support/temp_dir.h"
@@ -48,10 +51,24 @@ void Sleep(long microseconds) {
         WritePrivateProfileString("ScreenSaver.ORVANEL", "Big", Value(version).c_str(), ini.c_str());
 }
 
+mode_t ModeOf(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+std::vector<std::string> OtherNames(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+        if (e.path().filename() != "control.ini") names.push_back(e.path().filename());
+    return names;
+}
+
 TEST(ProfileKillTest, KilledWriterLeavesOldOrNewFileWhole) {
     TempDir dir;
     const std::string ini = dir / "control.ini";
     WriteWholeFile(ini, FileText(0));
+    // Readable by the group but not by others: the temporary copy must not be more open.
+    chmod(ini.c_str(), 0640);
     const std::string versions[2] = {FileText(0), FileText(1)};
 
     // How long one write takes on this machine, so that the kills spread over whole writes.
@@ -65,6 +82,7 @@ TEST(ProfileKillTest, KilledWriterLeavesOldOrNewFileWhole) {
     std::mt19937 random(20240601);
     std::uniform_int_distribution<long> delay(0, 3 * perWrite + 200);
     int seen[2] = {0, 0};
+    int copiesLeft = 0;
     const int kKills = 200;
     for (int kill_ = 0; kill_ < kKills; ++kill_) {
         pid_t child = fork();
@@ -85,11 +103,19 @@ TEST(ProfileKillTest, KilledWriterLeavesOldOrNewFileWhole) {
         char buf[32];
         GetPrivateProfileString("ScreenSaver", "Password", "", buf, sizeof buf, ini.c_str());
         ASSERT_STREQ(buf, "XYZ");
-        // A killed writer may leave its temporary file beside the settings file; clearing it
-        // keeps every round's directory the same.
-        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
-            if (e.path().filename() != "control.ini") std::filesystem::remove(e.path());
+        // A killed writer's copy, if any, is no more open than the file; the next write removes it.
+        std::vector<std::string> others = OtherNames(dir);
+        ASSERT_LE(others.size(), 1u) << "more than one copy beside control.ini";
+        if (!others.empty()) {
+            ++copiesLeft;
+            EXPECT_EQ(ModeOf(dir / others[0]), 0640u) << others[0];
+        }
+        ASSERT_TRUE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Big", Value(which ^ 1).c_str(), ini.c_str()));
+        ASSERT_EQ(ReadWholeFile(ini), versions[which ^ 1]);
+        ASSERT_EQ(OtherNames(dir), std::vector<std::string>{}) << "after kill " << kill_ << " and one more write";
+        ASSERT_EQ(ModeOf(ini), 0640u);
     }
+    EXPECT_GT(copiesLeft, 0) << "no kill landed while a copy was being written; the clean-up went untested";
     // Kills landed both before and after a finished write; otherwise the loop proved nothing.
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);

@@ -2,12 +2,20 @@
 // and that a write changes only what it was asked to and never loses the rest of the file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "kernel/kernel_internal.h"
 #include "support/temp_dir.h"
+#include "support/special_files.h"
 #include "win16.h"
 
 namespace {
@@ -18,6 +26,7 @@ using win16::test::TempDir;
 using win16::test::WriteWholeFile;
 
 using win16::kernel::PlatformSettings;
+using win16::test::SpecialKind;
 
 class ProfileTest : public ::testing::Test {
 protected:
@@ -80,6 +89,10 @@ TEST_F(ProfileTest, ReadsValuesAndDefaults) {
         {"key before any section", "k=loose\n[S]\n", "S", "k", "DEF"},
         {"no final newline", "[S]\nk=last", "S", "k", "last"},
         {"line without equals ignored", "[S]\nk\nk=2\n", "S", "k", "2"},
+        {"byte-order mark before the first section", "\xEF\xBB\xBF[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n",
+         "ScreenSaver.ORVANEL", "PWProtected", "1"},
+        {"byte-order mark before a key line", "\xEF\xBB\xBFk=loose\r\n[S]\r\nk=in\r\n", "S", "k", "in"},
+        {"a mark later on is text", "[S]\r\n\xEF\xBB\xBFk=1\r\n", "S", "k", "DEF"},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +206,11 @@ TEST_F(ProfileTest, WriteChangesOnlyItsOwnLine) {
         {"NULL key deletes the section", "[S]\na=1\n; note\n[T]\nb=3\n", "S", nullptr, nullptr, "[T]\nb=3\n"},
         {"deleting a missing key changes nothing", "[S]\na=1", "S", "zz", nullptr, "[S]\na=1"},
         {"new section after a blank line", "[S]\na=1\n", "New", "k", "v", "[S]\na=1\n\r\n[New]\r\nk=v\r\n"},
+        {"byte-order mark kept, its section written, no second one", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "s", "k", "2",
+         "\xEF\xBB\xBF[S]\r\nk=2\r\n"},
+        {"byte-order mark kept when a key is added", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "n", "2",
+         "\xEF\xBB\xBF[S]\r\nk=1\r\nn=2\r\n"},
+        {"a file that is only a byte-order mark", "\xEF\xBB\xBF", "S", "k", "v", "\xEF\xBB\xBF[S]\r\nk=v\r\n"},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,13 +268,119 @@ TEST_F(ProfileTest, ProfileFunctionsReadWinIni) {
     EXPECT_EQ(GetProfileInt("windows", "Missing", 7), 7u);
 }
 
-TEST_F(ProfileTest, FileModeIsKeptAcrossWrites) {
-    Put("[S]\nk=1\n");
-    chmod(Ini().c_str(), 0640);
-    ASSERT_TRUE(WritePrivateProfileString("S", "k", "2", "control.ini"));
-    struct stat st;
-    ASSERT_EQ(stat(Ini().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+// A new file may come to hold the password: only its owner may read it, whatever the umask.
+// An existing file keeps its own bits, also through a symbolic link.
+TEST_F(ProfileTest, NewFileIsTheOwnersAloneAndAnExistingOneKeepsItsMode) {
+    struct Case {
+        const char* name;
+        int existing;  // -1: no file yet
+        bool throughLink;
+        mode_t umaskValue;
+        mode_t expected;
+    } cases[] = {
+        {"new file", -1, false, 022, 0600},
+        {"new file, umask 0", -1, false, 0, 0600},
+        {"existing 0640", 0640, false, 022, 0640},
+        {"existing 0604", 0604, false, 077, 0604},
+        {"existing 0664 through a link", 0664, true, 022, 0664},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(windir_ / "real");
+        std::filesystem::remove(Ini());
+        std::string target = Ini();
+        if (c.throughLink) {
+            std::filesystem::create_directory(windir_ / "real");
+            target = windir_ / "real/settings.ini";
+            std::filesystem::create_symlink(target, Ini());
+        }
+        if (c.existing >= 0) {
+            WriteWholeFile(target, "[S]\nk=1\n");
+            chmod(target.c_str(), static_cast<mode_t>(c.existing));
+        }
+        mode_t old = umask(c.umaskValue);
+        bool ok = WritePrivateProfileString("S", "k", "2", "control.ini");
+        umask(old);
+        ASSERT_TRUE(ok);
+        struct stat st;
+        ASSERT_EQ(lstat(target.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, c.expected);
+        EXPECT_EQ(Get("S", "k"), "2");
+        if (c.throughLink) {
+            EXPECT_TRUE(std::filesystem::is_symlink(Ini())) << "the link was written over";
+        }
+    }
+}
+
+// Names that are not regular files: a FIFO (an open for reading would wait for a writer for
+// ever), a directory, a device and a socket. Each reads as a missing file, at once, and is never
+// written through; it is still what it was afterwards.
+TEST_F(ProfileTest, AnythingButARegularFileReadsAsMissingAndIsNeverWritten) {
+    // A blocking open would hang the test: end it instead.
+    alarm(30);
+    for (SpecialKind kind : win16::test::kSpecialKinds) {
+        SCOPED_TRACE(win16::test::SpecialName(kind));
+        std::filesystem::remove_all(Ini());
+        win16::test::SpecialFile special(kind, Ini());
+        EXPECT_EQ(Get("ScreenSaver.ORVANEL", "Speed", "DEF"), "DEF");
+        EXPECT_EQ(GetPrivateProfileInt("ScreenSaver.ORVANEL", "PWProtected", 0, "control.ini"), 0u);
+        char list[16] = "x";
+        EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", list, sizeof list, "control.ini"), 0);
+        EXPECT_FALSE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "20", "control.ini"));
+        EXPECT_FALSE(WritePrivateProfileString("ScreenSaver.ORVANEL", nullptr, nullptr, "control.ini"));
+        EXPECT_EQ(std::filesystem::status(Ini()).type(), win16::test::SpecialType(kind));
+        EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
+    }
+    alarm(0);
+}
+
+// Three processes add 100 keys each to one section at the same moment. Every key arrives, and
+// the rest of the file is byte for byte what it was.
+TEST_F(ProfileTest, ConcurrentWritersLoseNoKey) {
+    const std::string before = "[Desktop]\r\nPattern=(None)\r\n\r\n";
+    const std::string section = "[ScreenSaver.ORVANEL]\r\nSpeed=17\r\n";
+    const std::string after = "\r\n[ScreenSaver]\r\nPassword=XYZ\r\n";
+    Put(before + section + after);
+    constexpr int kWriters = 3, kKeys = 100;
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(start[1]);
+            char go;
+            (void)!read(start[0], &go, 1);  // all start together when the pipe closes
+            bool ok = true;
+            for (int k = 0; k < kKeys; ++k) {
+                std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+                ok = WritePrivateProfileString("ScreenSaver.ORVANEL", key.c_str(), ("v" + key).c_str(), "control.ini") && ok;
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write reported failure";
+    }
+    int missing = 0;
+    for (int w = 0; w < kWriters; ++w)
+        for (int k = 0; k < kKeys; ++k) {
+            std::string key = "W" + std::to_string(w) + "K" + std::to_string(k);
+            if (Get("ScreenSaver.ORVANEL", key.c_str(), "") != "v" + key) ++missing;
+        }
+    EXPECT_EQ(missing, 0) << "of " << kWriters * kKeys << " keys";
+    std::string now = ReadWholeFile(Ini());
+    EXPECT_EQ(now.substr(0, before.size() + section.size()), before + section);
+    ASSERT_GE(now.size(), after.size());
+    EXPECT_EQ(now.substr(now.size() - after.size()), after);
+    EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
 }
 
 }  // namespace

@@ -230,15 +230,32 @@ TEST_F(ConfigureDialog, DelayFieldIsStoredAsTyped) {
     EXPECT_EQ(Control(DumpOf("reopen.txt"), IDC_DELAY)->Text(), "10");
 }
 
+// Any nonzero "PWProtected" counts as on, and the box's toggle turns it off (a 2 put in by hand
+// too); a second toggle turns it on again.
 TEST_F(ConfigureDialog, UncheckingProtectionDisablesSetPassword) {
-    win_.Write("control.ini", "[ScreenSaver.ORVANEL]\nPWProtected=1\n");
-    RunResult r = Run({DumpStep("on.txt"), "key ALT+P", DumpStep("off.txt"), ClickConfigure(IDOK)});
-    EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_TRUE(Control(DumpOf("on.txt"), IDC_SETPASSWORD)->Enabled());
-    EXPECT_EQ(Control(DumpOf("on.txt"), IDC_PROTECTED)->Check(), 1);
-    EXPECT_FALSE(Control(DumpOf("off.txt"), IDC_SETPASSWORD)->Enabled());
-    EXPECT_EQ(Control(DumpOf("off.txt"), IDC_PROTECTED)->Check(), 0);
-    EXPECT_EQ(IniValue(Section(), "PWProtected"), "0");
+    struct Case {
+        const char* stored;
+        int toggles;
+        int check;  // the box after the toggles
+        const char* written;
+    } cases[] = {
+        {"1", 1, 0, "0"}, {"2", 1, 0, "0"}, {"3", 1, 0, "0"}, {"65535", 1, 0, "0"},
+        {"2", 2, 1, "1"}, {"0", 1, 1, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("PWProtected=") + c.stored + ", toggled " + std::to_string(c.toggles));
+        win_.Write("control.ini", std::string("[ScreenSaver.ORVANEL]\nPWProtected=") + c.stored + "\n");
+        std::vector<std::string> steps = {DumpStep("on.txt")};
+        for (int i = 0; i < c.toggles; ++i) steps.push_back("key ALT+P");
+        steps.push_back(DumpStep("after.txt"));
+        steps.push_back(ClickConfigure(IDOK));
+        RunResult r = Run(steps);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_EQ(Control(DumpOf("on.txt"), IDC_SETPASSWORD)->Enabled(), std::string(c.stored) != "0");
+        EXPECT_EQ(Control(DumpOf("after.txt"), IDC_SETPASSWORD)->Enabled(), c.check != 0);
+        EXPECT_EQ(Control(DumpOf("after.txt"), IDC_PROTECTED)->Check(), c.check);
+        EXPECT_EQ(IniValue(Section(), "PWProtected"), c.written);
+    }
 }
 
 TEST_F(ConfigureDialog, NotesShowTheWholeText) {

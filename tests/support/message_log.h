@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "gdi/gdi_internal.h"
 #include "gdi/surface.h"
 #include "kernel/kernel_internal.h"
 #include "user/user_internal.h"
@@ -207,6 +208,7 @@ class UserFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         kernel::SetVirtualClock(true);
+        gdi::AttachScreen(&display.Screen());
         user::Startup(display);
         WNDCLASS wc{};
         wc.lpfnWndProc = LoggingProc;
@@ -219,7 +221,10 @@ protected:
         LogEverything() = false;
         VetoWindow() = HWND{};
     }
-    void TearDown() override { user::Shutdown(); }
+    void TearDown() override {
+        user::Shutdown();
+        gdi::AttachScreen(nullptr);
+    }
 
     HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = HWND{}, DWORD ex = 0, int id = 0) {
         return CreateWindowEx(ex, "Logged", "t", style, x, y, w, h, parent, WORD_HANDLE(HMENU, id),
