@@ -66,7 +66,7 @@ public:
     std::string PathInWindowsDir(const std::string& name) const { return windowsDir_ + "/" + name; }
 
     display::HeadlessDisplay& Display() { return *display_; }
-    gdi::Surface& Screen() { return display_->Screen(); }
+    gdi::Surface& Screen() { return *gdi::Screen(); }
     uint32_t Pixel(int x, int y) { return Screen().Row(y)[x]; }  // 0x00RRGGBB
     std::string Dump();
     Accounting Counts() const;

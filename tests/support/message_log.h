@@ -24,8 +24,9 @@ namespace win16::test {
 // idle wait with nothing to come stops the run (GetMessage then returns WM_QUIT).
 class FakeDisplay : public display::Display {
 public:
-    FakeDisplay(int w = 640, int h = 480) : screen_(w, h, 0) {}
-    gdi::Surface& Screen() override { return screen_; }
+    FakeDisplay(int w = 640, int h = 480) : size_{w, h} {}
+    display::Size ScreenSize() const override { return size_; }
+    void AttachScreen(const display::Framebuffer&) override {}
     bool Wait(std::optional<uint32_t> deadline) override {
         ++waits;
         if (!events.empty()) return true;
@@ -69,7 +70,7 @@ public:
     int waits = 0;
 
 private:
-    gdi::Surface screen_;
+    display::Size size_;
 };
 
 // How a message arrived (recorded, and compared when the expectation names one): sent (by
@@ -208,7 +209,7 @@ class UserFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         kernel::SetVirtualClock(true);
-        gdi::AttachScreen(&display.Screen());
+        gdi::CreateScreen(display.ScreenSize().width, display.ScreenSize().height);
         user::Startup(display);
         WNDCLASS wc{};
         wc.lpfnWndProc = LoggingProc;
