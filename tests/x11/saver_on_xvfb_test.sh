@@ -26,19 +26,11 @@ WIN16_DISPLAY=headless WIN16_SCREEN=640x480 WIN16_WINDIR="$work/win" WIN16_SCRIP
 start_x Xvfb -screen 0 640x480x24
 
 start_orvanel saver.log env WIN16_DISPLAY=sdl WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s
-sleep 3
-import -window root x11-banner.png
-sleep 9
-import -window root x11-picture.png
-
-same() {
-  local diff
-  diff=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
-  [ "$diff" = 0 ] || { echo "FAIL: $1 and $2 differ in $diff pixels"; return 1; }
-}
+wait_window Orvanel >/dev/null || { echo "FAIL: no saver window"; cat saver.log; exit 1; }
 status=0
-same headless-banner.png x11-banner.png || status=1
-same headless-picture.png x11-picture.png || status=1
+await_screen x11-banner.png headless-banner.png 8 || status=1
+sleep 8  # the first tick comes at 10 s
+await_screen x11-picture.png headless-picture.png 10 || status=1
 
 xdotool mousemove 320 240
 sleep 0.5
@@ -48,9 +40,8 @@ wait_end 5
 
 root=$(xwininfo -root | awk '/Window id/ { print $4 }')
 start_orvanel foreign.log env XSCREENSAVER_WINDOW=$root WIN16_DISPLAY=sdl WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s
-sleep 12
-import -window root foreign-picture.png
-same headless-picture.png foreign-picture.png || status=1
+sleep 10
+await_screen foreign-picture.png headless-picture.png 10 || status=1
 kill -TERM "$saver_pid"
 wait_end 5
 if [ "$exit_code" = 124 ]; then echo "FAIL: the saver in the foreign window did not stop"; status=1; fi

@@ -124,3 +124,18 @@ check_covers() {  # window-id x y w h
     /Width/ { w = $2 } /Height/ { h = $2 } END { print x, y, w, h }')
   [ "$geometry" = "$2 $3 $4 $5" ] || { echo "FAIL: the saver's window lies at $geometry, not $2 $3 $4 $5"; return 1; }
 }
+
+# Takes screenshots of DISPLAY's root window into $1 until one shows $2 exactly, for up to $3
+# seconds (a loaded machine starts the saver late); with $4 (WxH+X+Y) only that part of it.
+# Fails with the count of differing pixels of the last one.
+await_screen() {
+  local out=$1 reference=$2 seconds=$3 crop=${4:-} diff=
+  for _ in $(seq $((seconds * 4))); do
+    import -window root ${crop:+-crop "$crop" +repage} "$out" 2>/dev/null || true
+    diff=$(differ "$reference" "$out")
+    [ "$diff" = 0 ] && return 0
+    sleep 0.25
+  done
+  echo "FAIL: $out and $reference differ in $diff pixels"
+  return 1
+}
