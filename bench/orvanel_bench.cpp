@@ -42,7 +42,7 @@
 
 #include "bitmap/bitmap.h"
 #include "display/headless_display.h"
-#include "display/platform_session.h"
+#include "session/platform_session.h"
 #include "gdi/surface.h"
 #include "kernel/kernel_internal.h"
 #include "saver/saver.h"
@@ -99,7 +99,7 @@ Header ReadHeader(const std::string& path) {
 // fires because nothing here reads messages.
 struct World {
     std::string windowsDir;
-    std::unique_ptr<win16::display::PlatformSession> session;
+    std::unique_ptr<win16::session::PlatformSession> session;
     HWND window = nullptr;
 
     explicit World(const std::string& pictures) : windowsDir(pictures) {
@@ -110,11 +110,11 @@ struct World {
         settings.screenHeight = kScreenH;
         settings.display = "headless";
         win16::kernel::SetSettings(settings);
-        win16::display::ModuleImage module;
+        win16::session::ModuleImage module;
         module.resources = orvanel_module_res;
         module.size = static_cast<size_t>(orvanel_module_res_end - orvanel_module_res);
         module.name = "ORVANEL";
-        session = std::make_unique<win16::display::PlatformSession>(
+        session = std::make_unique<win16::session::PlatformSession>(
             std::make_unique<win16::display::HeadlessDisplay>(kScreenW, kScreenH, std::nullopt), module);
         AppInstance = win16::kernel::ModuleInstance();
         LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);

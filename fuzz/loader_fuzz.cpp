@@ -12,7 +12,7 @@
 
 #include "bitmap/bitmap.h"
 #include "display/headless_display.h"
-#include "display/platform_session.h"
+#include "session/platform_session.h"
 #include "kernel/kernel_internal.h"
 #include "saver/saver.h"
 #include "settings/settings.h"
@@ -25,7 +25,7 @@ namespace {
 
 struct FuzzWorld {
     std::string windowsDir;
-    std::unique_ptr<win16::display::PlatformSession> session;
+    std::unique_ptr<win16::session::PlatformSession> session;
     HWND window = nullptr;
 };
 
@@ -50,11 +50,11 @@ FuzzWorld& World() {
         win16::kernel::SetSettings(settings);
         win16::kernel::SetVirtualClock(true);
 
-        win16::display::ModuleImage module;
+        win16::session::ModuleImage module;
         module.resources = orvanel_module_res;
         module.size = static_cast<size_t>(orvanel_module_res_end - orvanel_module_res);
         module.name = "ORVANEL";
-        w->session = std::make_unique<win16::display::PlatformSession>(
+        w->session = std::make_unique<win16::session::PlatformSession>(
             std::make_unique<win16::display::HeadlessDisplay>(160, 120, std::nullopt), module);
 
         AppInstance = win16::kernel::ModuleInstance();

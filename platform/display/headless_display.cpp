@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -48,7 +47,7 @@ bool WriteText(const std::string& path, const std::string& text, std::string& er
 }  // namespace
 
 HeadlessDisplay::HeadlessDisplay(int width, int height, std::optional<Script> script)
-    : screen_(gdi::Surface::Screen(width, height)), script_(std::move(script)), cursorX_(width / 2), cursorY_(height / 2) {}
+    : size_{width, height}, script_(std::move(script)), cursorX_(width / 2), cursorY_(height / 2) {}
 
 bool HeadlessDisplay::NextEvent(Event& event) {
     if (events_.empty()) return false;
@@ -72,7 +71,7 @@ void HeadlessDisplay::CursorMoved(int x, int y) {
 
 bool HeadlessDisplay::Wait(std::optional<uint32_t> deadline) {
     if (!events_.empty()) return true;
-    if (stopped_) return false;
+    if (stop_) return false;
     if (script_) return WaitScripted(deadline);
     WaitRealClock(deadline);
     return true;
@@ -148,14 +147,8 @@ bool HeadlessDisplay::RunStep(const Step& step) {
 }
 
 bool HeadlessDisplay::Stop(int exitCode, const std::string& message) {
-    stopped_ = true;
-    if (stop_) {
-        stop_(exitCode, message);
-        return false;
-    }
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::fflush(nullptr);
-    std::exit(exitCode);
+    stop_ = RunEnd{exitCode, message};
+    return false;
 }
 
 int HeadlessDisplay::StepsLeft() const {
@@ -163,9 +156,12 @@ int HeadlessDisplay::StepsLeft() const {
     return static_cast<int>(script_->steps.size() - next_);
 }
 
-void HeadlessDisplay::ProgramEnded(int exitCode) {
+RunEnd HeadlessDisplay::ProgramEnded(int exitCode) {
+    if (stop_) return *stop_;
     int left = StepsLeft();
-    if (left > 0) std::fprintf(stderr, "orvanel: program ended with %d; %d script steps not run\n", exitCode, left);
+    if (left > 0)
+        return {exitCode, "orvanel: program ended with " + std::to_string(exitCode) + "; " + std::to_string(left) + " script steps not run"};
+    return {exitCode, {}};
 }
 
 }  // namespace win16::display

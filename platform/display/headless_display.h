@@ -8,7 +8,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,31 +16,31 @@
 
 namespace win16::display {
 
+// When the script stops the run (used up, or a step that cannot be carried out), Wait returns
+// false from then on and the program ends through its message loop; ProgramEnded then gives the
+// stop's exit code and message.
 class HeadlessDisplay final : public Display {
 public:
-    // How the run ends when the script stops it (used up, or a step that cannot be carried out):
-    // by default the message goes to stderr and the process exits with `exitCode`. A test may
-    // take the call instead; Wait then returns false.
-    using StopHandler = std::function<void(int exitCode, const std::string& message)>;
-
     HeadlessDisplay(int width, int height, std::optional<Script> script);
 
-    void SetHost(Host* host) { host_ = host; }
-    void SetStopHandler(StopHandler handler) { stop_ = std::move(handler); }
+    void SetHost(Host* host) override { host_ = host; }
 
-    gdi::Surface& Screen() override { return screen_; }
+    Size ScreenSize() const override { return size_; }
+    void AttachScreen(const Framebuffer& screen) override { screen_ = screen; }
     bool Wait(std::optional<uint32_t> deadline) override;
     bool NextEvent(Event& event) override;
     void CursorMoved(int x, int y) override;
     void CursorShown(bool shown) override { cursorShown_ = shown; }
-    void ProgramEnded(int exitCode) override;
+    RunEnd ProgramEnded(int exitCode) override;
 
     bool Scripted() const { return script_.has_value(); }
     // Steps not yet carried out in full (a `wait` under way counts as not run).
     int StepsLeft() const;
     // The line of the last step run, 0 before the first.
     int LastLine() const { return lastLine_; }
-    bool Stopped() const { return stopped_; }
+    bool Stopped() const { return stop_.has_value(); }
+    // Why the script stopped the run: 124 used up, 2 a step that could not be carried out.
+    const std::optional<RunEnd>& StopReason() const { return stop_; }
     int CursorX() const { return cursorX_; }
     int CursorY() const { return cursorY_; }
     bool CursorVisible() const { return cursorShown_; }
@@ -53,15 +52,15 @@ private:
     bool RunStep(const Step& step);
     bool Stop(int exitCode, const std::string& message);
 
-    gdi::Surface screen_;
+    Size size_;
+    Framebuffer screen_;
     std::optional<Script> script_;
     size_t next_ = 0;                    // the step to run next
     std::optional<uint32_t> waitUntil_;  // the target of the `wait` under way
-    bool stopped_ = false;
+    std::optional<RunEnd> stop_;
     int lastLine_ = 0;
     std::deque<Event> events_;
     Host* host_ = nullptr;
-    StopHandler stop_;
     int cursorX_ = 0, cursorY_ = 0;
     bool cursorShown_ = true;
 };

@@ -13,7 +13,8 @@
 namespace win16::user {
 
 // Starts USER on a display: the system classes (controls, dialogs), the desktop, the cursor at
-// the centre of the screen. The display must outlive USER.
+// the centre of the screen. GDI must already draw on the display's screen; the display must
+// outlive USER.
 void Startup(display::Display& display);
 void Shutdown();
 

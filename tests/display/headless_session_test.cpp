@@ -225,15 +225,17 @@ TEST(HeadlessSessionRun, AStepThatCannotWriteItsFileStopsTheRun) {
     DestroyWindow(hwnd);
 }
 
-TEST(HeadlessSessionRun, AScriptUsedUpEndsTheProcessWith124) {
-    EXPECT_EXIT(
-        {
-            HeadlessSession session({.script = {"wait 10", "mouse 5 5"}, .exitOnStop = true});
-            MakeRecordingWindow(0, 0, 10, 10, RGB(0, 0, 0));
-            RunMessageLoop();
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(124), "orvanel: script used up while the program waits \\(after line 2\\)");
+TEST(HeadlessSessionRun, AScriptUsedUpEndsTheRunWith124ThroughTheMessageLoop) {
+    // Nothing exits from inside the wait: the loop ends as on WM_QUIT, then the run's end is the
+    // script's, whatever the code under test returned.
+    HeadlessSession session({.script = {"wait 10", "mouse 5 5"}});
+    HWND hwnd = MakeRecordingWindow(0, 0, 10, 10, RGB(0, 0, 0));
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_TRUE(IsWindow(hwnd)) << "the code under test is still there to clean up";
+    display::RunEnd end = session.End(1);
+    EXPECT_EQ(end.exitCode, 124);
+    EXPECT_EQ(end.message, "orvanel: script used up while the program waits (after line 2)");
+    DestroyWindow(hwnd);
 }
 
 TEST(HeadlessSessionRun, AScriptLineThatDoesNotParseIsRefusedBeforeAnythingRuns) {

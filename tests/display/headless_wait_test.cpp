@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/headless_display.h"
-#include "display/platform_session.h"
+#include "session/open_display.h"
 #include "kernel/kernel_internal.h"
 #include "support/temp_dir.h"
 #include "win16.h"
@@ -22,16 +22,12 @@ display::Script Parsed(const std::vector<std::string>& lines) {
     return script;
 }
 
-struct StopRecord {
-    int code = -1;
-    std::string message;
-};
+// How the script stopped the run, or {-1, ""} while it runs.
+display::RunEnd Stop(const display::HeadlessDisplay& d) { return d.StopReason().value_or(display::RunEnd{-1, {}}); }
 
 TEST(HeadlessWait, AdvancesToEachDeadlineBeforeTheWaitEnds) {
     kernel::SetVirtualClock(true);
     display::HeadlessDisplay d(640, 480, Parsed({"wait 1000", "key A"}));
-    StopRecord stop;
-    d.SetStopHandler([&](int code, const std::string& m) { stop = {code, m}; });
     uint32_t start = kernel::Now();
 
     // A timer due at +300 ends the first Wait there, one at +1000 (the wait's end) too; a
@@ -57,15 +53,14 @@ TEST(HeadlessWait, AdvancesToEachDeadlineBeforeTheWaitEnds) {
     // Used up: the run stops, and the timer at +5000 is never reached.
     EXPECT_FALSE(d.Wait(start + 5000));
     EXPECT_EQ(kernel::Now(), start + 1000);
-    EXPECT_EQ(stop.code, 124);
-    EXPECT_EQ(stop.message, "orvanel: script used up while the program waits (after line 2)");
+    EXPECT_EQ(Stop(d).exitCode, 124);
+    EXPECT_EQ(Stop(d).message, "orvanel: script used up while the program waits (after line 2)");
     EXPECT_FALSE(d.Wait(std::nullopt)) << "a stopped run stays stopped";
 }
 
 TEST(HeadlessWait, ReturnsAtOnceWhileEventsWaitOrATimerIsDue) {
     kernel::SetVirtualClock(true);
     display::HeadlessDisplay d(640, 480, Parsed({"mouse 1 2", "wait 50"}));
-    d.SetStopHandler([](int, const std::string&) {});
     uint32_t start = kernel::Now();
     ASSERT_TRUE(d.Wait(std::nullopt));
     EXPECT_EQ(d.StepsLeft(), 1);
@@ -82,11 +77,13 @@ TEST(HeadlessWait, ReturnsAtOnceWhileEventsWaitOrATimerIsDue) {
 TEST(HeadlessWait, EndStopsTheScriptAndNamesItsLine) {
     kernel::SetVirtualClock(true);
     display::HeadlessDisplay d(640, 480, Parsed({"wait 5", "", "end", "key A"}));
-    StopRecord stop;
-    d.SetStopHandler([&](int code, const std::string& m) { stop = {code, m}; });
     EXPECT_FALSE(d.Wait(std::nullopt));
-    EXPECT_EQ(stop.code, 124);
-    EXPECT_EQ(stop.message, "orvanel: script used up while the program waits (after line 3)");
+    EXPECT_EQ(Stop(d).exitCode, 124);
+    EXPECT_EQ(Stop(d).message, "orvanel: script used up while the program waits (after line 3)");
+    // The program then ends through its message loop; the run ends with the stop, not its code.
+    display::RunEnd end = d.ProgramEnded(0);
+    EXPECT_EQ(end.exitCode, 124);
+    EXPECT_EQ(end.message, Stop(d).message);
 }
 
 TEST(HeadlessWait, WithoutAScriptSleepsOnTheRealClockUntilTheDeadline) {
@@ -103,21 +100,20 @@ TEST(HeadlessWait, WithoutAScriptSleepsOnTheRealClockUntilTheDeadline) {
 TEST(HeadlessProgramEnd, ReportsTheStepsNotRun) {
     kernel::SetVirtualClock(true);
     display::HeadlessDisplay d(640, 480, Parsed({"key A", "wait 100", "key B", "end", "key C"}));
-    d.SetStopHandler([](int, const std::string&) {});
     ASSERT_TRUE(d.Wait(kernel::Now() + 10));  // key A runs; the wait then starts and is cut short
     display::Event e;
     while (d.NextEvent(e)) {
     }
     ASSERT_TRUE(d.Wait(kernel::Now() + 10));
-    ::testing::internal::CaptureStderr();
-    d.ProgramEnded(3);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "orvanel: program ended with 3; 2 script steps not run\n");
+    display::RunEnd end = d.ProgramEnded(3);
+    EXPECT_EQ(end.exitCode, 3);
+    EXPECT_EQ(end.message, "orvanel: program ended with 3; 2 script steps not run");
 
     display::HeadlessDisplay done(640, 480, Parsed({"key A"}));
     ASSERT_TRUE(done.Wait(std::nullopt));
-    ::testing::internal::CaptureStderr();
-    done.ProgramEnded(0);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "nothing to say when every step ran";
+    end = done.ProgramEnded(0);
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(end.message, "") << "nothing to say when every step ran";
 }
 
 // ---- Choosing the display from the platform settings ----
@@ -128,13 +124,13 @@ TEST(DisplayChoice, AScriptThatDoesNotParseStopsTheStartWithItsLine) {
     kernel::PlatformSettings settings;
     settings.display = "headless";
     settings.script = dir / "steps.txt";
-    display::DisplayChoice choice = display::OpenDisplay(settings, false);
+    session::DisplayChoice choice = session::OpenDisplay(settings, false);
     EXPECT_FALSE(choice.display);
     EXPECT_EQ(choice.exitCode, 2);
     EXPECT_EQ(choice.error, "script line 3: shot writes PNG files: the name must end in .png");
 
     settings.script = dir / "missing.txt";
-    choice = display::OpenDisplay(settings, false);
+    choice = session::OpenDisplay(settings, false);
     EXPECT_EQ(choice.exitCode, 2);
     EXPECT_NE(choice.error.find("cannot read the script"), std::string::npos) << choice.error;
 }
@@ -146,25 +142,25 @@ TEST(DisplayChoice, HeadlessTakesTheScreenSizeAndAScriptMeansHeadless) {
     settings.script = dir / "steps.txt";
     settings.screenWidth = 800;
     settings.screenHeight = 600;
-    display::DisplayChoice choice = display::OpenDisplay(settings, true);
+    session::DisplayChoice choice = session::OpenDisplay(settings, true);
     ASSERT_TRUE(choice.display) << choice.error;
-    EXPECT_EQ(choice.display->Screen().width, 800);
-    EXPECT_EQ(choice.display->Screen().height, 600);
+    EXPECT_EQ(choice.display->ScreenSize().width, 800);
+    EXPECT_EQ(choice.display->ScreenSize().height, 600);
     EXPECT_TRUE(kernel::ClockIsVirtual());
 
     settings.script.clear();
     settings.display = "headless";
     settings.screenWidth = settings.screenHeight = 0;
-    choice = display::OpenDisplay(settings, false);
+    choice = session::OpenDisplay(settings, false);
     ASSERT_TRUE(choice.display);
-    EXPECT_EQ(choice.display->Screen().width, 640);
-    EXPECT_EQ(choice.display->Screen().height, 480);
+    EXPECT_EQ(choice.display->ScreenSize().width, 640);
+    EXPECT_EQ(choice.display->ScreenSize().height, 480);
 }
 
 TEST(DisplayChoice, WithoutADesktopOrAKnownDisplayNothingStarts) {
     kernel::PlatformSettings settings;
     settings.display = "vga";
-    display::DisplayChoice choice = display::OpenDisplay(settings, false);
+    session::DisplayChoice choice = session::OpenDisplay(settings, false);
     EXPECT_FALSE(choice.display);
     EXPECT_EQ(choice.exitCode, 1);
     EXPECT_NE(choice.error.find("unknown display 'vga'"), std::string::npos) << choice.error;
@@ -174,7 +170,7 @@ TEST(DisplayChoice, WithoutADesktopOrAKnownDisplayNothingStarts) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     settings.display.clear();
-    choice = display::OpenDisplay(settings, false);
+    choice = session::OpenDisplay(settings, false);
     if (!x.empty()) setenv("DISPLAY", x.c_str(), 1);
     if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
     EXPECT_FALSE(choice.display);

@@ -41,22 +41,16 @@ HeadlessSession::HeadlessSession(SessionOptions options) {
 
     auto display = std::make_unique<display::HeadlessDisplay>(options.width, options.height, std::move(script));
     display_ = display.get();
-    if (!options.exitOnStop) {
-        display_->SetStopHandler([this](int code, const std::string& message) {
-            stopCode_ = code;
-            stopMessage_ = message;
-        });
-    }
     gdi::EnableBltLog(true);
     gdi::ClearBltLog();
 
-    display::ModuleImage module;
+    session::ModuleImage module;
     if (options.moduleResources) {
         module.resources = orvanel_module_res;
         module.size = static_cast<size_t>(orvanel_module_res_end - orvanel_module_res);
     }
     module.name = ORVANEL_MODULE_NAME;
-    platform_ = std::make_unique<display::PlatformSession>(std::move(display), module);
+    platform_ = std::make_unique<session::PlatformSession>(std::move(display), module);
 }
 
 HeadlessSession::~HeadlessSession() {
@@ -66,6 +60,15 @@ HeadlessSession::~HeadlessSession() {
 }
 
 std::string HeadlessSession::Dump() { return user::DumpWindows(); }
+
+std::optional<int> HeadlessSession::ScriptStop() const {
+    if (!display_->StopReason()) return std::nullopt;
+    return display_->StopReason()->exitCode;
+}
+
+std::string HeadlessSession::ScriptStopMessage() const {
+    return display_->StopReason() ? display_->StopReason()->message : std::string();
+}
 
 Accounting HeadlessSession::Counts() const {
     Accounting a;

@@ -7,8 +7,8 @@
 //
 // The script's steps run whenever the code under test goes idle (a modal loop or GetMessage
 // with nothing to do). When the steps are used up while the code still waits, the run stops:
-// Wait reports it to USER (GetMessage and the modal loops then end) and ScriptStop() says so;
-// the process does not exit unless `exitOnStop` asks for the executable's behaviour.
+// Wait reports it to USER (GetMessage and the modal loops then end) and ScriptStop() says so.
+// End() then gives the exit code and message the executable would end with.
 //
 // The layers' state is process-wide, so only one session may exist at a time. USER starts
 // afresh with each session; the kernel keeps its clock (virtual, never moving back) and GDI its
@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "display/headless_display.h"
-#include "display/platform_session.h"
+#include "session/platform_session.h"
 #include "gdi/gdi_internal.h"
 #include "kernel/handle_table.h"
 #include "support/temp_dir.h"
@@ -36,7 +36,6 @@ struct SessionOptions {
     std::vector<std::string> script;  // lines of the script language
     std::string windowsDir;           // empty: a fresh temporary directory, removed afterwards
     bool moduleResources = true;      // the program's compiled resources (dialogs, strings, icon)
-    bool exitOnStop = false;          // a stopping script ends the process, as in the executable
 };
 
 // The platform's accounting at one moment.
@@ -67,24 +66,24 @@ public:
     std::string PathInWindowsDir(const std::string& name) const { return windowsDir_ + "/" + name; }
 
     display::HeadlessDisplay& Display() { return *display_; }
-    gdi::Surface& Screen() { return display_->Screen(); }
+    gdi::Surface& Screen() { return *gdi::Screen(); }
     uint32_t Pixel(int x, int y) { return Screen().Row(y)[x]; }  // 0x00RRGGBB
     std::string Dump();
     Accounting Counts() const;
     const std::vector<gdi::BltRecord>& BltLog() const;
 
     // How the script stopped the run: 124 used up, 2 a step that could not be carried out.
-    std::optional<int> ScriptStop() const { return stopCode_; }
-    const std::string& ScriptStopMessage() const { return stopMessage_; }
+    std::optional<int> ScriptStop() const;
+    std::string ScriptStopMessage() const;
     int StepsLeft() const { return display_->StepsLeft(); }
+    // The code under test returned `programResult`: how the executable's run would end.
+    display::RunEnd End(int programResult) { return platform_->End(programResult); }
 
 private:
     std::unique_ptr<TempDir> tempDir_;
     std::string windowsDir_;
     display::HeadlessDisplay* display_ = nullptr;
-    std::unique_ptr<display::PlatformSession> platform_;
-    std::optional<int> stopCode_;
-    std::string stopMessage_;
+    std::unique_ptr<session::PlatformSession> platform_;
 };
 
 // Runs `body` in a child process and reports its test failures (and a crash, a sanitizer's

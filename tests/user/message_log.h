@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/display.h"
+#include "gdi/gdi_internal.h"
 #include "gdi/surface.h"
 #include "kernel/kernel_internal.h"
 #include "user/user_internal.h"
@@ -25,8 +26,9 @@ using namespace win16;
 // idle wait with nothing to come stops the run (GetMessage then returns WM_QUIT).
 class FakeDisplay : public display::Display {
 public:
-    FakeDisplay(int w = 640, int h = 480) : screen_(w, h, 0) {}
-    gdi::Surface& Screen() override { return screen_; }
+    FakeDisplay(int w = 640, int h = 480) : size_{w, h} {}
+    display::Size ScreenSize() const override { return size_; }
+    void AttachScreen(const display::Framebuffer&) override {}
     bool Wait(std::optional<uint32_t> deadline) override {
         ++waits;
         if (!events.empty()) return true;
@@ -70,7 +72,7 @@ public:
     int waits = 0;
 
 private:
-    gdi::Surface screen_;
+    display::Size size_;
 };
 
 enum Flags : unsigned {
@@ -186,6 +188,7 @@ class UserFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         kernel::SetVirtualClock(true);
+        gdi::CreateScreen(display.ScreenSize().width, display.ScreenSize().height);
         user::Startup(display);
         WNDCLASS wc{};
         wc.lpfnWndProc = LoggingProc;
@@ -198,7 +201,10 @@ protected:
         LogEverything() = false;
         VetoWindow() = HWND{};
     }
-    void TearDown() override { user::Shutdown(); }
+    void TearDown() override {
+        user::Shutdown();
+        gdi::AttachScreen(nullptr);
+    }
 
     HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = HWND{}, DWORD ex = 0, int id = 0) {
         return CreateWindowEx(ex, "Logged", "t", style, x, y, w, h, parent, WORD_HANDLE(HMENU, id),

@@ -1,13 +1,15 @@
-// Choosing the display and bringing the platform up on it.
-#include "platform_session.h"
+// Choosing the display from the platform settings.
+#include "session/open_display.h"
 
 #include <cstdlib>
 
-#include "headless_display.h"
-#include "sdl_display.h"
-#include "user/user_internal.h"
+#include "display/headless_display.h"
+#include "display/sdl_display.h"
 
-namespace win16::display {
+namespace win16::session {
+
+using display::HeadlessDisplay;
+using display::Script;
 
 namespace {
 
@@ -25,9 +27,9 @@ DisplayChoice OpenHeadless(const kernel::PlatformSettings& settings) {
     if (!settings.script.empty()) {
         std::vector<std::string> lines;
         std::string error;
-        if (!ReadScriptLines(settings.script, lines, error)) return Failure(2, "orvanel: " + error);
+        if (!display::ReadScriptLines(settings.script, lines, error)) return Failure(2, "orvanel: " + error);
         Script parsed;
-        if (std::optional<ScriptError> bad = ParseScript(lines, width, height, parsed)) return Failure(2, bad->message);
+        if (std::optional<display::ScriptError> bad = display::ParseScript(lines, width, height, parsed)) return Failure(2, bad->message);
         script = std::move(parsed);
         kernel::SetVirtualClock(true);
     }
@@ -44,7 +46,7 @@ DisplayChoice OpenHeadless(const kernel::PlatformSettings& settings) {
 
 #ifdef WIN16_HAVE_SDL
 DisplayChoice OpenSdl(const kernel::PlatformSettings& settings, bool fullScreen) {
-    SdlOptions options;
+    display::SdlOptions options;
     options.width = settings.screenWidth;
     options.height = settings.screenHeight;
     options.fullScreen = fullScreen;
@@ -59,7 +61,7 @@ DisplayChoice OpenSdl(const kernel::PlatformSettings& settings, bool fullScreen)
     if (const char* pace = std::getenv("WIN16_PACE"); pace && std::string(pace) == "0") options.pace = false;
     std::string error;
     DisplayChoice choice;
-    choice.display = CreateSdlDisplay(options, error);
+    choice.display = display::CreateSdlDisplay(options, error);
     if (!choice.display) return Failure(1, "orvanel: " + error);
     return choice;
 }
@@ -88,19 +90,4 @@ DisplayChoice OpenDisplay(const kernel::PlatformSettings& settings, bool fullScr
     return Failure(1, "orvanel: no display available; set WIN16_DISPLAY=headless to run without one");
 }
 
-PlatformSession::PlatformSession(std::unique_ptr<Display> display, const ModuleImage& module)
-    : display_(std::move(display)) {
-    if (module.name) kernel::SetModuleName(module.name);
-    if (module.resources) kernel::SetModuleResources(module.resources, module.size);
-    if (auto* headless = dynamic_cast<HeadlessDisplay*>(display_.get())) headless->SetHost(this);
-    user::Startup(*display_);
-}
-
-PlatformSession::~PlatformSession() {
-    user::Shutdown();
-    if (auto* headless = dynamic_cast<HeadlessDisplay*>(display_.get())) headless->SetHost(nullptr);
-}
-
-std::string PlatformSession::DumpWindows() { return user::DumpWindows(); }
-
-}  // namespace win16::display
+}  // namespace win16::session

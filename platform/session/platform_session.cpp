@@ -1,0 +1,29 @@
+// Bringing the platform up on a display and down again.
+#include "session/platform_session.h"
+
+#include "kernel/kernel_internal.h"
+#include "session/screen_link.h"
+#include "user/user_internal.h"
+
+namespace win16::session {
+
+PlatformSession::PlatformSession(std::unique_ptr<display::Display> display, const ModuleImage& module)
+    : display_(std::move(display)) {
+    if (module.name) kernel::SetModuleName(module.name);
+    if (module.resources) kernel::SetModuleResources(module.resources, module.size);
+    ConnectScreen(*display_);
+    display_->SetHost(this);
+    user::Startup(*display_);
+}
+
+PlatformSession::~PlatformSession() {
+    user::Shutdown();
+    display_->SetHost(nullptr);
+    DisconnectScreen(*display_);
+}
+
+display::RunEnd PlatformSession::End(int programResult) { return display_->ProgramEnded(programResult); }
+
+std::string PlatformSession::DumpWindows() { return user::DumpWindows(); }
+
+}  // namespace win16::session
