@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace orvanel_test;
+using namespace win16::test;
 using win16::test::RunOptions;
 using win16::test::RunOrvanel;
 using win16::test::RunResult;
@@ -54,9 +54,9 @@ TEST(UntrustedFiles, SettingsThatAreNotAFileGiveTheDefaults) {
         RunResult dialog = RunBounded({"/c"}, win, {"dump " + (win / "c.txt"), "key RETURN"});
         EXPECT_EQ(dialog.exitCode, 1) << dialog.err;
         Dump d = ParseDump(win.Read("c.txt"));
-        const DumpedWindow* delay = d.Control(kConfigureCaption, kDelayId);
-        const DumpedWindow* box = d.Control(kConfigureCaption, kProtectedId);
-        const DumpedWindow* list = d.Control(kConfigureCaption, kListId);
+        const DumpedWindow* delay = d.Control(kConfigureCaption, IDC_DELAY);
+        const DumpedWindow* box = d.Control(kConfigureCaption, IDC_PROTECTED);
+        const DumpedWindow* list = d.Control(kConfigureCaption, IDC_BITMAPLIST);
         ASSERT_TRUE(delay && box && list) << d.raw;
         EXPECT_EQ(delay->Text(), "30");
         EXPECT_EQ(box->Check(), 0);
@@ -71,8 +71,8 @@ TEST(UntrustedFiles, BitmapsThatAreNotAFileGiveTheOpenFailureText) {
     win16::gdi::Surface expected(1, 1, 0);
     {
         win16::test::HeadlessSession session;
-        HWND window = saver_test::MakePlainWindow();
-        expected = saver_test::ExpectedText(session, window, text);
+        HWND window = MakePlainWindow();
+        expected = ExpectedText(session, window, text);
     }
     for (SpecialKind kind : win16::test::kSpecialKinds) {
         SCOPED_TRACE(win16::test::SpecialName(kind));
@@ -107,7 +107,7 @@ TEST(UntrustedFiles, ByteOrderMarkHidesNoSection) {
 
     RunResult dialog = RunBounded({"/c"}, win, {"dump " + (win / "c.txt"), "key RETURN"});
     EXPECT_EQ(dialog.exitCode, 1) << dialog.err;
-    EXPECT_EQ(ParseDump(win.Read("c.txt")).Control(kConfigureCaption, kDelayId)->Text(), "20");
+    EXPECT_EQ(ParseDump(win.Read("c.txt")).Control(kConfigureCaption, IDC_DELAY)->Text(), "20");
     std::string after = win.Read("control.ini");
     EXPECT_EQ(after.compare(0, 3, kByteOrderMark), 0) << "the mark was dropped";
     size_t headers = 0;
@@ -131,7 +131,7 @@ TEST(UntrustedFiles, TwoDialogsSavingAtOnceLoseNothing) {
     std::vector<std::string> a = {"key ALT+S", "type abc", "key TAB", "type abc", "key RETURN", "key RETURN"};
     std::vector<std::string> b = AddName("b.bmp");
     Append(b, TypeDelay("45"));
-    b.push_back(ClickConfigure(kOkId));
+    b.push_back(ClickConfigure(IDOK));
     const std::string keys[] = {"Speed", "PWProtected", "BITMAP1", "BITMAP2", "BITMAP3", "BITMAP15"};
     const std::array<std::string, 6> fromA = {"20", "1", "a.bmp", "", "", ""};
     const std::array<std::string, 6> fromB = {"45", "1", "a.bmp", "b.bmp", "", ""};
