@@ -1,6 +1,7 @@
 // Pictures for the benchmarks: smooth photo-like gradients with fine noise, so that neither the
 // bits nor the colour use are regular, written as Windows 3.0 bitmap files of 1, 4, 8 and 24
-// bits per pixel.
+// bits per pixel, and run-length encoded pictures of 8 and 4 bits: banded (flat bands, long
+// runs) and noisy (the dithered scene, mostly absolute runs).
 //   make_bench_pictures DIR    writes DIR/<name>.bmp for every picture the benchmarks use
 #include <cmath>
 #include <cstdint>
@@ -91,11 +92,72 @@ unsigned Index(int bits, const Rgb& c, uint32_t noise) {
     return (c.r + c.g + c.b) / 3 + d * 2 >= 128 ? 1u : 0u;
 }
 
-bool Write(const std::string& path, int w, int h, int bits) {
+enum class Kind { Plain, RleBanded, RleNoisy };
+
+// The colour index of pixel (x, y) of a picture of `bits` and `kind`.
+unsigned PixelIndex(Kind kind, int bits, int x, int y, int w, int h) {
+    if (kind == Kind::RleBanded) return static_cast<unsigned>((y / 36 + x / 240) % (bits == 8 ? 256 : 16));
+    return Index(bits, Scene(x, y, w, h), Hash(y, x));
+}
+
+// One row of indices as BI_RLE8 or BI_RLE4: runs of three or more equal pixels encoded, the
+// rest in absolute runs (one or two pixels as short encoded runs), then the end of the line.
+void EncodeRow(const std::vector<unsigned>& idx, int bits, std::vector<uint8_t>& o) {
+    const int w = static_cast<int>(idx.size());
+    auto runAt = [&](int i) {
+        int n = 1;
+        while (i + n < w && n < 255 && idx[i + n] == idx[i]) ++n;
+        return n;
+    };
+    auto encoded = [&](int n, unsigned v) {
+        o.push_back(static_cast<uint8_t>(n));
+        o.push_back(static_cast<uint8_t>(bits == 4 ? (v << 4 | v) : v));
+    };
+    for (int i = 0; i < w;) {
+        int run = runAt(i);
+        if (run >= 3) {
+            encoded(run, idx[i]);
+            i += run;
+            continue;
+        }
+        int j = i;
+        while (j < w && j - i < 255 && runAt(j) < 3) ++j;
+        int n = j - i;
+        if (n < 3) {
+            for (int k = i; k < j; ++k) encoded(1, idx[k]);
+        } else {
+            o.push_back(0);
+            o.push_back(static_cast<uint8_t>(n));
+            size_t start = o.size();
+            if (bits == 8) {
+                for (int k = i; k < j; ++k) o.push_back(static_cast<uint8_t>(idx[k]));
+            } else {
+                for (int k = i; k < j; k += 2)
+                    o.push_back(static_cast<uint8_t>(idx[k] << 4 | (k + 1 < j ? idx[k + 1] : 0)));
+            }
+            if ((o.size() - start) & 1) o.push_back(0);
+        }
+        i = j;
+    }
+    o.push_back(0);
+    o.push_back(0);
+}
+
+bool Write(const std::string& path, int w, int h, int bits, Kind kind = Kind::Plain) {
     std::vector<Rgb> palette = Palette(bits);
     size_t stride = (static_cast<size_t>(w) * bits + 31) / 32 * 4;
     uint32_t offBits = 14 + 40 + 4 * static_cast<uint32_t>(palette.size());
-    uint32_t sizeImage = static_cast<uint32_t>(stride * h);
+    std::vector<uint8_t> rle;
+    if (kind != Kind::Plain) {
+        std::vector<unsigned> idx(static_cast<size_t>(w));
+        for (int y = h - 1; y >= 0; --y) {  // bottom row first
+            for (int x = 0; x < w; ++x) idx[static_cast<size_t>(x)] = PixelIndex(kind, bits, x, y, w, h);
+            EncodeRow(idx, bits, rle);
+        }
+        rle.push_back(0);
+        rle.push_back(1);  // end of bitmap
+    }
+    uint32_t sizeImage = static_cast<uint32_t>(kind == Kind::Plain ? stride * h : rle.size());
     std::vector<uint8_t> o;
     o.reserve(offBits + sizeImage);
     Put16(o, 0x4D42);
@@ -107,7 +169,7 @@ bool Write(const std::string& path, int w, int h, int bits) {
     Put32(o, static_cast<uint32_t>(h));
     Put16(o, 1);
     Put16(o, static_cast<unsigned>(bits));
-    Put32(o, 0);  // BI_RGB
+    Put32(o, kind == Kind::Plain ? 0 : bits == 8 ? 1 : 2);  // BI_RGB, BI_RLE8, BI_RLE4
     Put32(o, sizeImage);
     Put32(o, 2835);
     Put32(o, 2835);
@@ -119,8 +181,9 @@ bool Write(const std::string& path, int w, int h, int bits) {
         o.push_back(static_cast<uint8_t>(c.r));
         o.push_back(0);
     }
+    o.insert(o.end(), rle.begin(), rle.end());
     std::vector<uint8_t> row(stride);
-    for (int y = h - 1; y >= 0; --y) {  // bottom row first
+    for (int y = kind == Kind::Plain ? h - 1 : -1; y >= 0; --y) {  // bottom row first
         std::fill(row.begin(), row.end(), 0);
         for (int x = 0; x < w; ++x) {
             Rgb c = Scene(x, y, w, h);
@@ -152,16 +215,21 @@ int main(int argc, char** argv) {
     struct Picture {
         const char* name;
         int w, h, bits;
+        Kind kind = Kind::Plain;
     };
     const Picture pictures[] = {
         {"rgb24_1920x1080", 1920, 1080, 24}, {"rgb24_3840x2160", 3840, 2160, 24},
         {"pal8_1920x1080", 1920, 1080, 8},   {"pal8_3840x2160", 3840, 2160, 8},
         {"pal4_1920x1080", 1920, 1080, 4},   {"mono1_1920x1080", 1920, 1080, 1},
         {"rgb24_1440x1080", 1440, 1080, 24},  // narrow on a 1920 x 1080 screen
+        {"rle8_banded_1920x1080", 1920, 1080, 8, Kind::RleBanded},
+        {"rle8_noisy_1920x1080", 1920, 1080, 8, Kind::RleNoisy},
+        {"rle4_banded_1920x1080", 1920, 1080, 4, Kind::RleBanded},
+        {"rle4_noisy_1920x1080", 1920, 1080, 4, Kind::RleNoisy},
     };
     for (const Picture& p : pictures) {
         std::string path = std::string(argv[1]) + "/" + p.name + ".bmp";
-        if (!Write(path, p.w, p.h, p.bits)) {
+        if (!Write(path, p.w, p.h, p.bits, p.kind)) {
             std::perror(path.c_str());
             return 1;
         }
