@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "bmp/bmp_writer.h"
+
 namespace {
 
 struct Rgb {
@@ -49,15 +51,6 @@ Rgb Scene(int x, int y, int w, int h) {
     return {Clamp(static_cast<int>(r) + n), Clamp(static_cast<int>(g) + n), Clamp(static_cast<int>(b) + n)};
 }
 
-void Put16(std::vector<uint8_t>& o, unsigned v) {
-    o.push_back(v & 0xFF);
-    o.push_back((v >> 8) & 0xFF);
-}
-void Put32(std::vector<uint8_t>& o, uint32_t v) {
-    Put16(o, v & 0xFFFF);
-    Put16(o, v >> 16);
-}
-
 // The colour table: a 6 x 7 x 6 cube and grey steps for 8 bits, a 2 x 4 x 2 cube for 4 bits,
 // black and white for 1 bit.
 std::vector<Rgb> Palette(int bits) {
@@ -94,115 +87,29 @@ unsigned Index(int bits, const Rgb& c, uint32_t noise) {
 
 enum class Kind { Plain, RleBanded, RleNoisy };
 
-// The colour index of pixel (x, y) of a picture of `bits` and `kind`.
-unsigned PixelIndex(Kind kind, int bits, int x, int y, int w, int h) {
-    if (kind == Kind::RleBanded) return static_cast<unsigned>((y / 36 + x / 240) % (bits == 8 ? 256 : 16));
-    return Index(bits, Scene(x, y, w, h), Hash(y, x));
-}
-
-// One row of indices as BI_RLE8 or BI_RLE4: runs of three or more equal pixels encoded, the
-// rest in absolute runs (one or two pixels as short encoded runs), then the end of the line.
-void EncodeRow(const std::vector<unsigned>& idx, int bits, std::vector<uint8_t>& o) {
-    const int w = static_cast<int>(idx.size());
-    auto runAt = [&](int i) {
-        int n = 1;
-        while (i + n < w && n < 255 && idx[i + n] == idx[i]) ++n;
-        return n;
-    };
-    auto encoded = [&](int n, unsigned v) {
-        o.push_back(static_cast<uint8_t>(n));
-        o.push_back(static_cast<uint8_t>(bits == 4 ? (v << 4 | v) : v));
-    };
-    for (int i = 0; i < w;) {
-        int run = runAt(i);
-        if (run >= 3) {
-            encoded(run, idx[i]);
-            i += run;
-            continue;
-        }
-        int j = i;
-        while (j < w && j - i < 255 && runAt(j) < 3) ++j;
-        int n = j - i;
-        if (n < 3) {
-            for (int k = i; k < j; ++k) encoded(1, idx[k]);
-        } else {
-            o.push_back(0);
-            o.push_back(static_cast<uint8_t>(n));
-            size_t start = o.size();
-            if (bits == 8) {
-                for (int k = i; k < j; ++k) o.push_back(static_cast<uint8_t>(idx[k]));
-            } else {
-                for (int k = i; k < j; k += 2)
-                    o.push_back(static_cast<uint8_t>(idx[k] << 4 | (k + 1 < j ? idx[k + 1] : 0)));
-            }
-            if ((o.size() - start) & 1) o.push_back(0);
-        }
-        i = j;
-    }
-    o.push_back(0);
-    o.push_back(0);
-}
-
 bool Write(const std::string& path, int w, int h, int bits, Kind kind = Kind::Plain) {
-    std::vector<Rgb> palette = Palette(bits);
-    size_t stride = (static_cast<size_t>(w) * bits + 31) / 32 * 4;
-    uint32_t offBits = 14 + 40 + 4 * static_cast<uint32_t>(palette.size());
-    std::vector<uint8_t> rle;
-    if (kind != Kind::Plain) {
-        std::vector<unsigned> idx(static_cast<size_t>(w));
-        for (int y = h - 1; y >= 0; --y) {  // bottom row first
-            for (int x = 0; x < w; ++x) idx[static_cast<size_t>(x)] = PixelIndex(kind, bits, x, y, w, h);
-            EncodeRow(idx, bits, rle);
-        }
-        rle.push_back(0);
-        rle.push_back(1);  // end of bitmap
-    }
-    uint32_t sizeImage = static_cast<uint32_t>(kind == Kind::Plain ? stride * h : rle.size());
-    std::vector<uint8_t> o;
-    o.reserve(offBits + sizeImage);
-    Put16(o, 0x4D42);
-    Put32(o, offBits + sizeImage);
-    Put32(o, 0);
-    Put32(o, offBits);
-    Put32(o, 40);
-    Put32(o, static_cast<uint32_t>(w));
-    Put32(o, static_cast<uint32_t>(h));
-    Put16(o, 1);
-    Put16(o, static_cast<unsigned>(bits));
-    Put32(o, kind == Kind::Plain ? 0 : bits == 8 ? 1 : 2);  // BI_RGB, BI_RLE8, BI_RLE4
-    Put32(o, sizeImage);
-    Put32(o, 2835);
-    Put32(o, 2835);
-    Put32(o, 0);  // biClrUsed: the full table, as most files say it
-    Put32(o, 0);
-    for (const Rgb& c : palette) {
-        o.push_back(static_cast<uint8_t>(c.b));
-        o.push_back(static_cast<uint8_t>(c.g));
-        o.push_back(static_cast<uint8_t>(c.r));
-        o.push_back(0);
-    }
-    o.insert(o.end(), rle.begin(), rle.end());
-    std::vector<uint8_t> row(stride);
-    for (int y = kind == Kind::Plain ? h - 1 : -1; y >= 0; --y) {  // bottom row first
-        std::fill(row.begin(), row.end(), 0);
-        for (int x = 0; x < w; ++x) {
+    bmp::BmpFile file;
+    file.width = w;
+    file.height = h;
+    file.bitCount = static_cast<uint16_t>(bits);
+    file.xPelsPerMeter = file.yPelsPerMeter = 2835;
+    for (const Rgb& c : Palette(bits))  // biClrUsed 0: the full table, as most files say it
+        file.palette.push_back(static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b));
+    if (kind == Kind::Plain) {
+        file.bits = bmp::PackRows(w, h, bits, [&](int x, int y) {
             Rgb c = Scene(x, y, w, h);
-            if (bits == 24) {
-                row[x * 3] = static_cast<uint8_t>(c.b);
-                row[x * 3 + 1] = static_cast<uint8_t>(c.g);
-                row[x * 3 + 2] = static_cast<uint8_t>(c.r);
-                continue;
-            }
-            unsigned i = Index(bits, c, Hash(y, x));
-            size_t bit = static_cast<size_t>(x) * bits;
-            row[bit / 8] |= static_cast<uint8_t>(i << (8 - bits - bit % 8));
-        }
-        o.insert(o.end(), row.begin(), row.end());
+            return bits == 24 ? static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b) : Index(bits, c, Hash(y, x));
+        });
+    } else {
+        std::vector<uint8_t> indices(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                indices[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(
+                    kind == Kind::RleBanded ? (y / 36 + x / 240) % (bits == 8 ? 256 : 16) : Index(bits, Scene(x, y, w, h), Hash(y, x)));
+        file.compression = bits == 8 ? 1 : 2;  // BI_RLE8, BI_RLE4
+        file.bits = bmp::EncodeRle(w, h, bits, indices);
     }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(o.data(), 1, o.size(), f) == o.size();
-    return std::fclose(f) == 0 && ok;
+    return bmp::WriteFile(path, bmp::EncodeBmp(file));
 }
 
 }  // namespace
@@ -229,10 +136,7 @@ int main(int argc, char** argv) {
     };
     for (const Picture& p : pictures) {
         std::string path = std::string(argv[1]) + "/" + p.name + ".bmp";
-        if (!Write(path, p.w, p.h, p.bits, p.kind)) {
-            std::perror(path.c_str());
-            return 1;
-        }
+        if (!Write(path, p.w, p.h, p.bits, p.kind)) return 1;
     }
     return 0;
 }
