@@ -2,7 +2,7 @@
 // language as a headless run of the executable, with the test's code in place of WinMain.
 //
 //   win16::test::HeadlessSession session({.script = {"key RETURN", "end"}});
-//   int result = DialogBox(kernel::ModuleInstance(), MAKEINTRESOURCE(2003), NULL, TestDlgProc);
+//   int result = DialogBox(kernel::ModuleInstance(), MAKEINTRESOURCE(IDD_CONFIGURE), NULL, TestDlgProc);
 //   EXPECT_EQ(...);  session.Screen(), session.Dump(), session.Counts()...
 //
 // The script's steps run whenever the code under test goes idle (a modal loop or GetMessage

@@ -1,8 +1,8 @@
 // Painting: update rectangles, BeginPaint's erase, and the clipping of window DCs.
 #include "gdi/gdi_internal.h"
-#include "message_log.h"
+#include "support/message_log.h"
 
-namespace usertest {
+namespace win16::test {
 namespace {
 
 using PaintDcTest = UserFixture;
@@ -70,4 +70,4 @@ TEST_F(PaintDcTest, HidingAWindowInvalidatesWhatItUncovers) {
 }
 
 }  // namespace
-}  // namespace usertest
+}  // namespace win16::test
