@@ -24,6 +24,9 @@
 #include "gdi/gdi_internal.h"
 #include "kernel/kernel_internal.h"
 #include "sdl_input.h"
+#ifdef WIN16_HAVE_X11
+#include "x11_window_watch.h"
+#endif
 
 namespace win16::display {
 
@@ -40,6 +43,10 @@ public:
     }
 
     bool Open(const SdlOptions& options, std::string& error) {
+#ifdef WIN16_HAVE_X11
+        // Before SDL's own X error handler, which then passes errors on to the watch's.
+        if (options.foreignWindow) watch_ = X11WindowWatch::Start(static_cast<uint32_t>(options.foreignWindow));
+#endif
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: no blurring when scaled
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGTERM and SIGINT end the process at once
@@ -111,19 +118,21 @@ public:
     bool Wait(std::optional<uint32_t> deadline) override {
         Present();
         if (!events_.empty()) return true;
+        if (WindowGone()) return false;
         SDL_Event e;
-        if (!deadline) {
-            if (!SDL_WaitEvent(&e)) return true;
-            Take(e);
-        } else {
-            uint32_t now = kernel::Now();
-            if (static_cast<int32_t>(*deadline - now) > 0) {
-                if (SDL_WaitEventTimeout(&e, static_cast<int>(*deadline - now))) Take(e);
-            }
+        int timeout = -1;  // for input alone
+        if (deadline) timeout = std::max(0, static_cast<int32_t>(*deadline - kernel::Now()));
+#ifdef WIN16_HAVE_X11
+        if (watch_ && (timeout < 0 || timeout > X11WindowWatch::kPollMs)) timeout = X11WindowWatch::kPollMs;
+#endif
+        if (timeout < 0) {
+            if (SDL_WaitEvent(&e)) Take(e);
+        } else if (timeout > 0) {
+            if (SDL_WaitEventTimeout(&e, timeout)) Take(e);
         }
         while (SDL_PollEvent(&e)) Take(e);
         input_->Flush(events_);
-        return true;
+        return !WindowGone();
     }
 
     bool NextEvent(Event& event) override {
@@ -187,9 +196,21 @@ private:
         events_.push_back(ev);
     }
 
+    // The window handed in was destroyed or unmapped for good: the run is over.
+    bool WindowGone() {
+#ifdef WIN16_HAVE_X11
+        return watch_ && watch_->Gone();
+#else
+        return false;
+#endif
+    }
+
     // Shows what changed; with nothing changed nothing is done, so an idle saver stays asleep.
     void Present() {
         if (dirty_.right <= dirty_.left || dirty_.bottom <= dirty_.top) return;
+#ifdef WIN16_HAVE_X11
+        if (watch_ && watch_->SeenGone()) return;
+#endif
         {
             SDL_Rect r{dirty_.left, dirty_.top, dirty_.right - dirty_.left, dirty_.bottom - dirty_.top};
             r.x = std::clamp(r.x, 0, screen_.width);
@@ -219,6 +240,10 @@ private:
         paceUntil_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
         if (paceUntil_ - now < std::chrono::milliseconds(1)) return;
         while (now < paceUntil_) {
+            if (WindowGone()) {  // nothing to show any more: the run ends at the next wait
+                paceUntil_ = now;
+                break;
+            }
             if (std::chrono::duration<double, std::milli>(now - lastPresent_).count() >= refreshMs_) Present();
             SDL_PumpEvents();
             std::this_thread::sleep_for(std::min<Clock::duration>(paceUntil_ - now, std::chrono::milliseconds(4)));
@@ -238,6 +263,9 @@ private:
     std::chrono::steady_clock::time_point paceUntil_{};
     double refreshMs_ = 1000.0 / 60;
     std::chrono::steady_clock::time_point lastPresent_{};
+#ifdef WIN16_HAVE_X11
+    std::unique_ptr<X11WindowWatch> watch_;  // outlives SDL_Quit, whose X errors still reach it
+#endif
 };
 
 }  // namespace
