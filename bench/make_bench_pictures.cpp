@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "bmp/bmp_writer.h"
+
 namespace {
 
 struct Rgb {
@@ -48,15 +50,6 @@ Rgb Scene(int x, int y, int w, int h) {
     return {Clamp(static_cast<int>(r) + n), Clamp(static_cast<int>(g) + n), Clamp(static_cast<int>(b) + n)};
 }
 
-void Put16(std::vector<uint8_t>& o, unsigned v) {
-    o.push_back(v & 0xFF);
-    o.push_back((v >> 8) & 0xFF);
-}
-void Put32(std::vector<uint8_t>& o, uint32_t v) {
-    Put16(o, v & 0xFFFF);
-    Put16(o, v >> 16);
-}
-
 // The colour table: a 6 x 7 x 6 cube and grey steps for 8 bits, a 2 x 4 x 2 cube for 4 bits,
 // black and white for 1 bit.
 std::vector<Rgb> Palette(int bits) {
@@ -92,54 +85,18 @@ unsigned Index(int bits, const Rgb& c, uint32_t noise) {
 }
 
 bool Write(const std::string& path, int w, int h, int bits) {
-    std::vector<Rgb> palette = Palette(bits);
-    size_t stride = (static_cast<size_t>(w) * bits + 31) / 32 * 4;
-    uint32_t offBits = 14 + 40 + 4 * static_cast<uint32_t>(palette.size());
-    uint32_t sizeImage = static_cast<uint32_t>(stride * h);
-    std::vector<uint8_t> o;
-    o.reserve(offBits + sizeImage);
-    Put16(o, 0x4D42);
-    Put32(o, offBits + sizeImage);
-    Put32(o, 0);
-    Put32(o, offBits);
-    Put32(o, 40);
-    Put32(o, static_cast<uint32_t>(w));
-    Put32(o, static_cast<uint32_t>(h));
-    Put16(o, 1);
-    Put16(o, static_cast<unsigned>(bits));
-    Put32(o, 0);  // BI_RGB
-    Put32(o, sizeImage);
-    Put32(o, 2835);
-    Put32(o, 2835);
-    Put32(o, 0);  // biClrUsed: the full table, as most files say it
-    Put32(o, 0);
-    for (const Rgb& c : palette) {
-        o.push_back(static_cast<uint8_t>(c.b));
-        o.push_back(static_cast<uint8_t>(c.g));
-        o.push_back(static_cast<uint8_t>(c.r));
-        o.push_back(0);
-    }
-    std::vector<uint8_t> row(stride);
-    for (int y = h - 1; y >= 0; --y) {  // bottom row first
-        std::fill(row.begin(), row.end(), 0);
-        for (int x = 0; x < w; ++x) {
-            Rgb c = Scene(x, y, w, h);
-            if (bits == 24) {
-                row[x * 3] = static_cast<uint8_t>(c.b);
-                row[x * 3 + 1] = static_cast<uint8_t>(c.g);
-                row[x * 3 + 2] = static_cast<uint8_t>(c.r);
-                continue;
-            }
-            unsigned i = Index(bits, c, Hash(y, x));
-            size_t bit = static_cast<size_t>(x) * bits;
-            row[bit / 8] |= static_cast<uint8_t>(i << (8 - bits - bit % 8));
-        }
-        o.insert(o.end(), row.begin(), row.end());
-    }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(o.data(), 1, o.size(), f) == o.size();
-    return std::fclose(f) == 0 && ok;
+    bmp::BmpFile file;
+    file.width = w;
+    file.height = h;
+    file.bitCount = static_cast<uint16_t>(bits);
+    file.xPelsPerMeter = file.yPelsPerMeter = 2835;
+    for (const Rgb& c : Palette(bits))  // biClrUsed 0: the full table, as most files say it
+        file.palette.push_back(static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b));
+    file.bits = bmp::PackRows(w, h, bits, [&](int x, int y) {
+        Rgb c = Scene(x, y, w, h);
+        return bits == 24 ? static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b) : Index(bits, c, Hash(y, x));
+    });
+    return bmp::WriteFile(path, bmp::EncodeBmp(file));
 }
 
 }  // namespace
@@ -161,10 +118,7 @@ int main(int argc, char** argv) {
     };
     for (const Picture& p : pictures) {
         std::string path = std::string(argv[1]) + "/" + p.name + ".bmp";
-        if (!Write(path, p.w, p.h, p.bits)) {
-            std::perror(path.c_str());
-            return 1;
-        }
+        if (!Write(path, p.w, p.h, p.bits)) return 1;
     }
     return 0;
 }

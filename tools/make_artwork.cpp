@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bmp/bmp_writer.h"
+
 namespace {
 
 // ---- A small canvas of palette indices -----------------------------------------------------------
@@ -141,54 +143,16 @@ void DrawFlame(Canvas& c, double cx, double tip, double bottom, double radius, u
 }
 
 // ---- File writing ----------------------------------------------------------------------------------
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
 struct Colour {
     uint8_t r, g, b;
 };
 
-// BITMAPINFOHEADER (40 bytes).
-void PutInfoHeader(std::vector<uint8_t>& out, int width, int height, int bits, uint32_t imageSize) {
-    Put32(out, 40);
-    Put32(out, uint32_t(width));
-    Put32(out, uint32_t(height));
-    Put16(out, 1);
-    Put16(out, uint32_t(bits));
-    Put32(out, 0);  // BI_RGB
-    Put32(out, imageSize);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);  // all colours of the bit depth
-    Put32(out, 0);
-}
-
-void PutColourTable(std::vector<uint8_t>& out, const std::vector<Colour>& colours, size_t entries) {
-    for (size_t i = 0; i < entries; ++i) {
-        Colour c = i < colours.size() ? colours[i] : Colour{0, 0, 0};
-        out.push_back(c.b);
-        out.push_back(c.g);
-        out.push_back(c.r);
-        out.push_back(0);
-    }
-}
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        std::perror(path.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::fprintf(stderr, "make_artwork: cannot write %s\n", path.c_str());
-    return ok;
+// A colour table of `entries` 0x00RRGGBB values, the colours missing at its end black.
+std::vector<uint32_t> ColourTable(const std::vector<Colour>& colours, size_t entries) {
+    std::vector<uint32_t> table(entries, 0);
+    for (size_t i = 0; i < entries && i < colours.size(); ++i)
+        table[i] = uint32_t{colours[i].r} << 16 | uint32_t{colours[i].g} << 8 | colours[i].b;
+    return table;
 }
 
 // ---- The banner ----------------------------------------------------------------------------------
@@ -228,24 +192,13 @@ Canvas DrawBanner() {
 
 std::vector<uint8_t> EncodeBanner(const Canvas& c) {
     const std::vector<Colour> colours = {{0, 0, 0}, {255, 255, 255}, {224, 224, 216}, {128, 0, 0}};
-    const uint32_t stride = (uint32_t(c.width) + 3) & ~3u;
-    const uint32_t imageSize = stride * uint32_t(c.height);
-    const uint32_t bitsOffset = 14 + 40 + 256 * 4;
-    std::vector<uint8_t> out;
-    // BITMAPFILEHEADER
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, bitsOffset + imageSize);
-    Put16(out, 0);
-    Put16(out, 0);
-    Put32(out, bitsOffset);
-    PutInfoHeader(out, c.width, c.height, 8, imageSize);
-    PutColourTable(out, colours, 256);
-    for (int y = c.height - 1; y >= 0; --y) {  // bottom row first
-        for (int x = 0; x < c.width; ++x) out.push_back(c.Get(x, y));
-        for (uint32_t x = uint32_t(c.width); x < stride; ++x) out.push_back(0);
-    }
-    return out;
+    bmp::BmpFile file;
+    file.width = c.width;
+    file.height = c.height;
+    file.bitCount = 8;
+    file.palette = ColourTable(colours, 256);
+    file.bits = bmp::PackRows(c.width, c.height, 8, [&](int x, int y) { return uint32_t{c.Get(x, y)}; });
+    return bmp::EncodeBmp(file);
 }
 
 // ---- The icon: 32 x 32, the 16 standard colours ----------------------------------------------------
@@ -293,20 +246,25 @@ std::vector<uint8_t> EncodeIcon(const Canvas& c) {
     const uint32_t imageSize = 40 + 16 * 4 + xorSize + andSize;
     std::vector<uint8_t> out;
     // ICONDIR and its one entry
-    Put16(out, 0);
-    Put16(out, 1);
-    Put16(out, 1);
+    bmp::Put16(out, 0);
+    bmp::Put16(out, 1);
+    bmp::Put16(out, 1);
     out.push_back(32);
     out.push_back(32);
     out.push_back(16);
     out.push_back(0);
-    Put16(out, 1);
-    Put16(out, 4);
-    Put32(out, imageSize);
-    Put32(out, 6 + 16);
+    bmp::Put16(out, 1);
+    bmp::Put16(out, 4);
+    bmp::Put32(out, imageSize);
+    bmp::Put32(out, 6 + 16);
     // The image: its header gives twice the height, for the XOR and the AND masks.
-    PutInfoHeader(out, 32, 64, 4, xorSize + andSize);
-    PutColourTable(out, colours, 16);
+    bmp::BmpFile image;
+    image.width = 32;
+    image.height = 64;
+    image.bitCount = 4;
+    image.sizeImage = xorSize + andSize;
+    image.palette = ColourTable(colours, 16);
+    bmp::PutInfo(out, image);
     for (int y = 31; y >= 0; --y)
         for (int x = 0; x < 32; x += 2) out.push_back(uint8_t((c.Get(x, y) << 4) | c.Get(x + 1, y)));
     for (uint32_t i = 0; i < andSize; ++i) out.push_back(0);  // opaque everywhere
@@ -321,7 +279,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string dir = argv[1];
-    bool ok = WriteFile(dir + "/candle.bmp", EncodeBanner(DrawBanner()));
-    ok = WriteFile(dir + "/orvanel.ico", EncodeIcon(DrawIcon())) && ok;
+    bool ok = bmp::WriteFile(dir + "/candle.bmp", EncodeBanner(DrawBanner()));
+    ok = bmp::WriteFile(dir + "/orvanel.ico", EncodeIcon(DrawIcon())) && ok;
     return ok ? 0 : 1;
 }

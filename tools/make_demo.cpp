@@ -6,9 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "bmp/bmp_writer.h"
 
 namespace {
 
@@ -16,68 +17,19 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-// A bitmap file: 14-byte file header, 40-byte information header, colour table, bits.
+// A bitmap file with a 40-byte information header and the colour table it uses.
 std::vector<uint8_t> BitmapFile(int width, int height, int bits, uint32_t compression,
                                 const std::vector<Rgb>& palette, const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> out;
-    uint32_t offBits = 14 + 40 + 4 * static_cast<uint32_t>(palette.size());
-    out.push_back('B');
-    out.push_back('M');
-    Put32(out, offBits + static_cast<uint32_t>(data.size()));
-    Put32(out, 0);
-    Put32(out, offBits);
-    Put32(out, 40);
-    Put32(out, static_cast<uint32_t>(width));
-    Put32(out, static_cast<uint32_t>(height));
-    Put16(out, 1);
-    Put16(out, bits);
-    Put32(out, compression);
-    Put32(out, static_cast<uint32_t>(data.size()));
-    Put32(out, 3780);
-    Put32(out, 3780);
-    Put32(out, static_cast<uint32_t>(palette.size()));
-    Put32(out, 0);
-    for (const Rgb& c : palette) {
-        out.push_back(c.b);
-        out.push_back(c.g);
-        out.push_back(c.r);
-        out.push_back(0);
-    }
-    out.insert(out.end(), data.begin(), data.end());
-    return out;
-}
-
-// Rows bottom-up, each padded to 4 bytes, from a picture of palette indices (or 24-bit colours).
-template <typename Pixel>
-std::vector<uint8_t> PackRows(int width, int height, int bits, Pixel pixel) {
-    size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
-    std::vector<uint8_t> data(stride * height, 0);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = data.data() + stride * (height - 1 - y);
-        for (int x = 0; x < width; ++x) {
-            uint32_t v = pixel(x, y);
-            switch (bits) {
-            case 1: row[x / 8] |= static_cast<uint8_t>((v & 1) << (7 - x % 8)); break;
-            case 4: row[x / 2] |= static_cast<uint8_t>((v & 15) << (x % 2 ? 0 : 4)); break;
-            case 8: row[x] = static_cast<uint8_t>(v); break;
-            case 24:
-                row[3 * x] = static_cast<uint8_t>(v);            // blue
-                row[3 * x + 1] = static_cast<uint8_t>(v >> 8);   // green
-                row[3 * x + 2] = static_cast<uint8_t>(v >> 16);  // red
-                break;
-            }
-        }
-    }
-    return data;
+    bmp::BmpFile file;
+    file.width = width;
+    file.height = height;
+    file.bitCount = static_cast<uint16_t>(bits);
+    file.compression = compression;
+    for (const Rgb& c : palette) file.palette.push_back(uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b);
+    file.bits = data;
+    file.xPelsPerMeter = file.yPelsPerMeter = 3780;
+    file.clrUsed = static_cast<uint32_t>(palette.size());
+    return bmp::EncodeBmp(file);
 }
 
 // RLE8: encoded runs of equal pixels, absolute runs for the rest, an end-of-line per row.
@@ -141,7 +93,7 @@ std::vector<uint8_t> Sunset() {
         double lane = std::exp(-std::fabs(x - sunX) / (90.0 + 300.0 * s)) * ripple;
         return Pack(20 + 60 * (1 - s) + 220 * lane, 30 + 40 * (1 - s) + 160 * lane, 70 + 50 * (1 - s) + 80 * lane);
     };
-    return BitmapFile(w, h, 24, 0, {}, PackRows(w, h, 24, pixel));
+    return BitmapFile(w, h, 24, 0, {}, bmp::PackRows(w, h, 24, pixel));
 }
 
 // 8 bits, narrower than any screen: a plasma through a palette of 256 hues.
@@ -157,7 +109,7 @@ std::vector<uint8_t> Tiles() {
         double v = std::sin(x / 16.0) + std::sin(y / 11.0) + std::sin((x + y) / 23.0) + std::sin(std::hypot(x - 160, y - 120) / 9.0);
         return static_cast<uint32_t>((v + 4.0) * 32.0) & 0xFF;
     };
-    return BitmapFile(w, h, 8, 0, palette, PackRows(w, h, 8, pixel));
+    return BitmapFile(w, h, 8, 0, palette, bmp::PackRows(w, h, 8, pixel));
 }
 
 // 4 bits: stained glass in the sixteen colours of the VGA palette.
@@ -189,7 +141,7 @@ std::vector<uint8_t> Stained() {
         }
         return second - best < 3.0 ? 0 : static_cast<uint32_t>(colour);  // lead between the panes
     };
-    return BitmapFile(w, h, 4, 0, vga, PackRows(w, h, 4, pixel));
+    return BitmapFile(w, h, 4, 0, vga, bmp::PackRows(w, h, 4, pixel));
 }
 
 // 1 bit: a moire of rings.
@@ -199,7 +151,7 @@ std::vector<uint8_t> Lines() {
         double a = std::hypot(x - 300, y - 280), b = std::hypot(x - 500, y - 320);
         return (static_cast<int>(a / 7) + static_cast<int>(b / 7)) % 2;
     };
-    return BitmapFile(w, h, 1, 0, {{16, 24, 64}, {240, 232, 200}}, PackRows(w, h, 1, pixel));
+    return BitmapFile(w, h, 1, 0, {{16, 24, 64}, {240, 232, 200}}, bmp::PackRows(w, h, 1, pixel));
 }
 
 // 8 bits, RLE8-compressed: a poster of flat bands and discs.
@@ -223,12 +175,6 @@ std::vector<uint8_t> Poster() {
     return BitmapFile(w, h, 8, 1, palette, rle);
 }
 
-bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,13 +190,10 @@ int main(int argc, char** argv) {
     std::string ini = "[ScreenSaver.ORVANEL]\r\nSpeed=10\r\nPWProtected=0\r\n";
     int n = 0;
     for (const Picture& p : pictures) {
-        if (!Write(dir + "/" + p.name, p.draw())) {
-            std::fprintf(stderr, "make_demo: cannot write %s/%s\n", dir.c_str(), p.name);
-            return 1;
-        }
+        if (!bmp::WriteFile(dir + "/" + p.name, p.draw())) return 1;
         ini += "BITMAP" + std::to_string(++n) + "=" + p.name + "\r\n";
     }
     while (n < 15) ini += "BITMAP" + std::to_string(++n) + "=\r\n";
     std::vector<uint8_t> bytes(ini.begin(), ini.end());
-    return Write(dir + "/control.ini", bytes) ? 0 : 1;
+    return bmp::WriteFile(dir + "/control.ini", bytes) ? 0 : 1;
 }

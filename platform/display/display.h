@@ -1,16 +1,47 @@
 // A display: where the screen's pixels go and where input comes from. USER reads raw events
-// from it and turns them into messages; GDI draws into its surface. Two implementations:
-// headless (memory, driven by a script or a test) and sdl (a real window).
+// from it and turns them into messages. The core owns the screen's pixels and draws them; it
+// tells the display what changed, one rectangle at a time, as SDL's and SerenityOS's cores push
+// damage to their backends. Two implementations: headless (memory, driven by a script or a
+// test) and sdl (a real window).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "gdi/surface.h"
-
 namespace win16::display {
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+// The screen's pixels as a display reads them: 0x00RRGGBB, top row first, `pitch` pixels from
+// one row to the next. The core owns and writes them; the display only reads.
+struct Framebuffer {
+    const uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    const uint32_t* Row(int y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
+};
+
+// Screen pixels, right and bottom excluded.
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return right <= left || bottom <= top; }
+};
+
+// What made a change, for a display that gives output the display time it had on the hardware
+// of the time: a reveal's strips and the wipe's lines took visible time, everything else
+// (fills, text, whole bitmaps) appeared at once.
+enum class Change : uint8_t {
+    Drawn,  // anything but the two below
+    Strip,  // a copy one pixel wide or high
+    Line,   // a line drawn with a pen
+};
 
 // Close: the desktop asks the screen's window to close (a window manager's close button or
 // Alt+F4, another client's WM_DELETE_WINDOW). USER hands it to the program as a click on the
@@ -53,7 +84,12 @@ public:
     // The layers above, for what the display must ask of them; null when they go.
     virtual void SetHost(Host* /*host*/) {}
 
-    virtual gdi::Surface& Screen() = 0;
+    // The screen's size, fixed for the run.
+    virtual Size ScreenSize() const = 0;
+
+    // The core made the screen (or took it away: pixels null). The pixels stay valid until the
+    // next call.
+    virtual void AttachScreen(const Framebuffer& screen) = 0;
 
     // Blocks until an event is waiting or the platform clock reaches `deadline` (ms), whichever
     // comes first; no deadline means wait for input alone. Returns false when the run must stop
@@ -71,8 +107,8 @@ public:
     virtual void CursorMoved(int /*x*/, int /*y*/) {}
     virtual void CursorShown(bool /*shown*/) {}
 
-    // Something was drawn on the screen surface within this rectangle.
-    virtual void ScreenChanged(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {}
+    // Output changed the screen within `changed` (clipped to the screen), in the order drawn.
+    virtual void ScreenChanged(const Rect& /*changed*/, Change /*how*/) {}
 
     // The program ended with this exit code; the display says how the run ends. A display that
     // stopped the run (Wait returned false) gives its own code and reason; a scripted one

@@ -47,7 +47,7 @@ bool WriteText(const std::string& path, const std::string& text, std::string& er
 }  // namespace
 
 HeadlessDisplay::HeadlessDisplay(int width, int height, std::optional<Script> script)
-    : screen_(gdi::Surface::Screen(width, height)), script_(std::move(script)), cursorX_(width / 2), cursorY_(height / 2) {}
+    : size_{width, height}, script_(std::move(script)), cursorX_(width / 2), cursorY_(height / 2) {}
 
 bool HeadlessDisplay::NextEvent(Event& event) {
     if (events_.empty()) return false;

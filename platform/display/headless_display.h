@@ -25,7 +25,8 @@ public:
 
     void SetHost(Host* host) override { host_ = host; }
 
-    gdi::Surface& Screen() override { return screen_; }
+    Size ScreenSize() const override { return size_; }
+    void AttachScreen(const Framebuffer& screen) override { screen_ = screen; }
     bool Wait(std::optional<uint32_t> deadline) override;
     bool NextEvent(Event& event) override;
     void CursorMoved(int x, int y) override;
@@ -51,7 +52,8 @@ private:
     bool RunStep(const Step& step);
     bool Stop(int exitCode, const std::string& message);
 
-    gdi::Surface screen_;
+    Size size_;
+    Framebuffer screen_;
     std::optional<Script> script_;
     size_t next_ = 0;                    // the step to run next
     std::optional<uint32_t> waitUntil_;  // the target of the `wait` under way

@@ -27,7 +27,7 @@ void OnPngError(png_structp png, png_const_charp message) {
 void OnPngWarning(png_structp, png_const_charp) {}
 
 // Kept free of C++ objects with destructors: libpng leaves it by longjmp on an error.
-bool Encode(FILE* file, const gdi::Surface& surface, png_bytep rowBuffer, PngFailure& failure) {
+bool Encode(FILE* file, const Framebuffer& surface, png_bytep rowBuffer, PngFailure& failure) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
     if (!png) {
         std::snprintf(failure.message, sizeof failure.message, "out of memory");
@@ -59,8 +59,8 @@ bool Encode(FILE* file, const gdi::Surface& surface, png_bytep rowBuffer, PngFai
 
 }  // namespace
 
-bool WritePng(const gdi::Surface& surface, const std::string& path, std::string& error) {
-    if (surface.width <= 0 || surface.height <= 0) {
+bool WritePng(const Framebuffer& surface, const std::string& path, std::string& error) {
+    if (!surface.pixels || surface.width <= 0 || surface.height <= 0) {
         error = "the screen is empty";
         return false;
     }

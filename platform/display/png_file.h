@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "gdi/surface.h"
+#include "display.h"
 
 namespace win16::display {
 
 // Writes the whole file under a temporary name and renames it into place, so that a reader never
 // sees half a picture. False with a reason on failure.
-bool WritePng(const gdi::Surface& surface, const std::string& path, std::string& error);
+bool WritePng(const Framebuffer& surface, const std::string& path, std::string& error);
 
 }  // namespace win16::display

@@ -1,15 +1,9 @@
-// The SDL2 display. The only file that includes SDL.
+// The SDL2 display.
 //
-// The screen surface is shown in an SDL window (full screen for the saver, an ordinary window
-// otherwise, or xscreensaver's window), scaled with nearest-neighbour sampling when the window's
-// pixel size differs. Input becomes display events; Wait sleeps in SDL_WaitEventTimeout, so an
-// idle saver costs no CPU.
-//
-// Pacing: a strip copy on a 1994 display took visible time; on a modern one a whole reveal takes
-// a millisecond. So every output to the screen costs display time in proportion to the pixels it
-// touched, at a rate that makes one full-screen pass of copies take about a second; the screen is
-// presented at the refresh rate meanwhile and the desktop's events are read (not dispatched, so
-// input waits in the queue as it did).
+// The screen is shown in an SDL window (full screen for the saver, an ordinary window otherwise,
+// or xscreensaver's window) by the presenter (sdl_presenter.h), what changed at each present;
+// the reveal's strips are paced (pacing.h). Input becomes display events (sdl_input.h); Wait
+// sleeps in SDL_WaitEventTimeout, so an idle saver costs no CPU.
 #include "sdl_display.h"
 
 #include <SDL.h>
@@ -19,11 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <thread>
 
-#include "gdi/gdi_internal.h"
 #include "kernel/kernel_internal.h"
+#include "pacing.h"
 #include "sdl_input.h"
+#include "sdl_presenter.h"
 #ifdef WIN16_HAVE_X11
 #include "x11_window_watch.h"
 #endif
@@ -32,12 +28,14 @@ namespace win16::display {
 
 namespace {
 
-class SdlDisplay final : public Display {
+class SdlDisplay final : public Display, private Pacer::Host {
+    using Clock = Pacer::Clock;
+
 public:
     ~SdlDisplay() override {
-        gdi::SetScreenObserver(nullptr);
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
+        pacer_.reset();
+        presenter_.reset();
+        input_.reset();
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
     }
@@ -47,7 +45,9 @@ public:
         // Before SDL's own X error handler, which then passes errors on to the watch's.
         if (options.foreignWindow) watch_ = X11WindowWatch::Start(static_cast<uint32_t>(options.foreignWindow));
 #endif
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest: no blurring when scaled
+        // The window's own surface, not one made through a renderer: on X11 that is a
+        // shared-memory image, and no GL stack is loaded (nor probed for) to show it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGTERM and SIGINT end the process at once
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close request is one event, the window's
@@ -82,38 +82,32 @@ public:
             }
             if (options.fullScreen) SDL_RaiseWindow(window_);
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer_) {
-            error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
+        size_ = {w, h};
+        presenter_.emplace(window_, size_);
+        std::string why;
+        if (!presenter_->Start(why)) {
+            error = "cannot draw in the window (" + why + ")";
             return false;
         }
-        SDL_RenderSetLogicalSize(renderer_, w, h);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-        if (!texture_) {
-            error = std::string("cannot make the screen texture (") + SDL_GetError() + ")";
-            return false;
-        }
-        screen_ = gdi::Surface::Screen(w, h);
         foreign_ = options.foreignWindow != 0;
         input_ = std::make_unique<SdlInput>(window_, w, h);
         SDL_StartTextInput();
-        SDL_DisplayMode current;
-        if (SDL_GetWindowDisplayMode(window_, &current) == 0 && current.refresh_rate > 0) refreshMs_ = 1000.0 / current.refresh_rate;
         if (options.pace) {
-            // One full-screen pass of copies (every column once) in 0.9 s, so a reveal takes one
+            double refreshMs = 1000.0 / 60;
+            SDL_DisplayMode current;
+            if (SDL_GetWindowDisplayMode(window_, &current) == 0 && current.refresh_rate > 0)
+                refreshMs = 1000.0 / current.refresh_rate;
+            // One full-screen pass of strips (every column once) in 0.9 s, so a reveal takes one
             // to two seconds (rows are copied twice).
-            pixelsPerMs_ = static_cast<double>(w) * h / 900.0;
-            gdi::SetScreenObserver([this](const RECT& r, long pixels, bool copy) { Paced(r, pixels, copy); });
-        } else {
-            gdi::SetScreenObserver([this](const RECT& r, long, bool) { ScreenChanged(r.left, r.top, r.right, r.bottom); });
+            pacer_.emplace(static_cast<Pacer::Host&>(*this), size_,
+                           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(refreshMs)));
         }
-        ScreenChanged(0, 0, w, h);
-        Present();
         return true;
     }
 
-    gdi::Surface& Screen() override { return screen_; }
+    Size ScreenSize() const override { return size_; }
+
+    void AttachScreen(const Framebuffer& screen) override { presenter_->Attach(screen); }
 
     bool Wait(std::optional<uint32_t> deadline) override {
         Present();
@@ -154,15 +148,9 @@ public:
 
     void CursorShown(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
-    void ScreenChanged(int left, int top, int right, int bottom) override {
-        if (dirty_.right <= dirty_.left) {
-            dirty_ = {static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right), static_cast<int16_t>(bottom)};
-        } else {
-            dirty_.left = std::min<int16_t>(dirty_.left, left);
-            dirty_.top = std::min<int16_t>(dirty_.top, top);
-            dirty_.right = std::max<int16_t>(dirty_.right, right);
-            dirty_.bottom = std::max<int16_t>(dirty_.bottom, bottom);
-        }
+    void ScreenChanged(const Rect& changed, Change how) override {
+        presenter_->Changed(changed);
+        if (pacer_ && !WindowGone()) pacer_->Charge(changed, how);  // nothing to show any more
     }
 
 private:
@@ -176,7 +164,7 @@ private:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 Closed();
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                ScreenChanged(0, 0, screen_.width, screen_.height);
+                presenter_->ChangedAll();
             }
             if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 e.window.event == SDL_WINDOWEVENT_ENTER)
@@ -206,63 +194,25 @@ private:
     }
 
     // Shows what changed; with nothing changed nothing is done, so an idle saver stays asleep.
-    void Present() {
-        if (dirty_.right <= dirty_.left || dirty_.bottom <= dirty_.top) return;
+    void Present() override {
 #ifdef WIN16_HAVE_X11
         if (watch_ && watch_->SeenGone()) return;
 #endif
-        {
-            SDL_Rect r{dirty_.left, dirty_.top, dirty_.right - dirty_.left, dirty_.bottom - dirty_.top};
-            r.x = std::clamp(r.x, 0, screen_.width);
-            r.y = std::clamp(r.y, 0, screen_.height);
-            r.w = std::clamp(r.w, 0, screen_.width - r.x);
-            r.h = std::clamp(r.h, 0, screen_.height - r.y);
-            if (r.w > 0 && r.h > 0)
-                SDL_UpdateTexture(texture_, &r, screen_.Row(r.y) + r.x, screen_.width * static_cast<int>(sizeof(uint32_t)));
-            dirty_ = {};
-        }
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
-        lastPresent_ = std::chrono::steady_clock::now();
+        presenter_->Present();
     }
 
-    // Called after each output to the screen: it owes display time for its pixels, copies at the
-    // full rate and other drawing (the wipe's lines) a little faster. The debt runs on one
-    // schedule, so the cost of sleeping and presenting does not add up; meanwhile the screen is
-    // presented at the refresh rate and the desktop's events are read (they stay queued).
-    void Paced(const RECT& r, long pixels, bool copy) {
-        using Clock = std::chrono::steady_clock;
-        ScreenChanged(r.left, r.top, r.right, r.bottom);
-        Clock::time_point now = Clock::now();
-        if (paceUntil_ < now - std::chrono::milliseconds(50)) paceUntil_ = now;  // starting afresh
-        double ms = pixels / pixelsPerMs_ * (copy ? 1.0 : 0.75);
-        paceUntil_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
-        if (paceUntil_ - now < std::chrono::milliseconds(1)) return;
-        while (now < paceUntil_) {
-            if (WindowGone()) {  // nothing to show any more: the run ends at the next wait
-                paceUntil_ = now;
-                break;
-            }
-            if (std::chrono::duration<double, std::milli>(now - lastPresent_).count() >= refreshMs_) Present();
-            SDL_PumpEvents();
-            std::this_thread::sleep_for(std::min<Clock::duration>(paceUntil_ - now, std::chrono::milliseconds(4)));
-            now = Clock::now();
-        }
-    }
+    // The pacer's host.
+    Clock::time_point Now() override { return Clock::now(); }
+    void SleepUntil(Clock::time_point when) override { std::this_thread::sleep_until(when); }
+    void PumpEvents() override { SDL_PumpEvents(); }
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    gdi::Surface screen_;
+    Size size_;
+    std::optional<SdlPresenter> presenter_;
+    std::optional<Pacer> pacer_;
     std::deque<Event> events_;
-    RECT dirty_{};
     bool foreign_ = false;
     std::unique_ptr<SdlInput> input_;
-    double pixelsPerMs_ = 1.0;
-    std::chrono::steady_clock::time_point paceUntil_{};
-    double refreshMs_ = 1000.0 / 60;
-    std::chrono::steady_clock::time_point lastPresent_{};
 #ifdef WIN16_HAVE_X11
     std::unique_ptr<X11WindowWatch> watch_;  // outlives SDL_Quit, whose X errors still reach it
 #endif

@@ -56,7 +56,9 @@ void LogScreenBlt(const Target& dt, int x, int y, int w, int h, int xs, int ys, 
                            static_cast<int16_t>(written.right), static_cast<int16_t>(written.bottom)};
         RecordScreenBlt(rec);
     }
-    NotifyScreen(dt, written, true);
+    // A reveal's step: one column or row from a bitmap.
+    const bool strip = (w == 1 || h == 1) && RopUsesSource((rop >> 16) & 0xFF);
+    NotifyScreen(dt, written, strip ? ScreenWrite::Strip : ScreenWrite::Drawn);
 }
 
 // Pattern-only operations on a device rectangle.

@@ -58,7 +58,20 @@ int AddClipOp(HDC hdc, bool exclude, int l, int t, int r, int b) {
 
 }  // namespace
 
-void AttachScreen(Surface* screen) { State().screen = screen; }
+Surface& CreateScreen(int width, int height) {
+    GdiState& s = State();
+    s.screen = nullptr;
+    s.ownScreen.reset();  // the old screen's memory goes before the new one's is taken
+    s.ownScreen = std::make_unique<Surface>(Surface::Screen(width, height));
+    s.screen = s.ownScreen.get();
+    return *s.screen;
+}
+
+void AttachScreen(Surface* screen) {
+    GdiState& s = State();
+    s.screen = screen;
+    if (screen != s.ownScreen.get()) s.ownScreen.reset();
+}
 Surface* Screen() { return State().screen; }
 
 HDC CreateScreenDC(POINT origin, const std::vector<RECT>& clip) {

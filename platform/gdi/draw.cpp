@@ -96,7 +96,7 @@ BOOL WINAPI LineTo(HDC hdc, int xEnd, int yEnd) {
     DeviceLine(t, static_cast<long long>(x0) + t.dx, static_cast<long long>(y0) + t.dy,
                static_cast<long long>(xEnd) + t.dx, static_cast<long long>(yEnd) + t.dy, color, dc->st.rop2,
                std::max<int>(1, pen->log.lopnWidth.x), touched);
-    NotifyScreen(t, touched);
+    NotifyScreen(t, touched, ScreenWrite::Line);
     return TRUE;
 }
 

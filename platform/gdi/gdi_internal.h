@@ -12,7 +12,9 @@
 
 namespace win16::gdi {
 
-// The screen; the display owns the surface and must keep it alive while GDI runs.
+// The screen: GDI's own surface of the display's size (placed apart from every bitmap's
+// pixels), made afresh by CreateScreen; or a caller's surface, attached for GDI's own tests.
+Surface& CreateScreen(int width, int height);
 void AttachScreen(Surface* screen);
 Surface* Screen();
 
@@ -39,10 +41,13 @@ struct ObjectCounts {
 };
 ObjectCounts Counts();
 
-// Every BitBlt/PatBlt/SetDIBitsToDevice/line/fill that reaches the screen calls the observer with
-// the screen rectangle it touched (after clipping), its pixels, and whether it was a BitBlt copy;
-// displays use it to present and to pace.
-void SetScreenObserver(std::function<void(const RECT& touched, long pixels, bool copy)> observer);
+// What kind of output reached the screen: a BitBlt from a source one pixel wide or high (a
+// strip), a pen's line, or anything else.
+enum class ScreenWrite : uint8_t { Drawn, Strip, Line };
+// Every output that reaches the screen calls the observer with the screen rectangle it touched
+// (after clipping, never empty) and its kind; the platform passes it on to the display, which
+// presents it and paces by it.
+void SetScreenObserver(std::function<void(const RECT& touched, ScreenWrite how)> observer);
 
 // A record of BitBlt calls whose destination is a screen DC, in call order, with the arguments
 // as given (logical coordinates) and the rectangle actually written (screen, clipped).

@@ -170,7 +170,8 @@ struct GdiState {
     WORD stock[SYSTEM_FIXED_FONT + 1] = {};
     WORD defaultBitmap = 0;  // the 1x1 monochrome bitmap of a fresh memory DC
     Surface* screen = nullptr;
-    std::function<void(const RECT&, long, bool)> observer;
+    std::unique_ptr<Surface> ownScreen;  // the screen made by CreateScreen
+    std::function<void(const RECT&, ScreenWrite)> observer;
     bool bltLogEnabled = false;
     std::vector<BltRecord> bltLog;
     long doubleDeletes = 0;
@@ -243,7 +244,7 @@ void FillDevice(const Target& t, const IRect& r, uint32_t pattern, unsigned rop3
 // Same with an R2_ code (pens).
 void FillDeviceRop2(const Target& t, const IRect& r, uint32_t pen, int rop2, IRect* touched);
 // Tells the screen observer what changed, when the target is the screen.
-void NotifyScreen(const Target& t, const IRect& touched, bool copy = false);
+void NotifyScreen(const Target& t, const IRect& touched, ScreenWrite how = ScreenWrite::Drawn);
 // Keeps a copy to the screen in the log (when enabled) and in the log file (when configured).
 void RecordScreenBlt(const BltRecord& record);
 // Whether either of them is on, so that callers make no record for nobody.

@@ -7,16 +7,16 @@
 
 namespace win16::gdi {
 
-void SetScreenObserver(std::function<void(const RECT& touched, long pixels, bool copy)> observer) {
+void SetScreenObserver(std::function<void(const RECT& touched, ScreenWrite how)> observer) {
     State().observer = std::move(observer);
 }
 
-void NotifyScreen(const Target& t, const IRect& touched, bool copy) {
+void NotifyScreen(const Target& t, const IRect& touched, ScreenWrite how) {
     GdiState& s = State();
     if (!t.screen || touched.Empty() || !s.observer) return;
     RECT r{static_cast<int16_t>(touched.left), static_cast<int16_t>(touched.top), static_cast<int16_t>(touched.right),
            static_cast<int16_t>(touched.bottom)};
-    s.observer(r, static_cast<long>(touched.Area()), copy);
+    s.observer(r, how);
 }
 
 void EnableBltLog(bool enable) { State().bltLogEnabled = enable; }

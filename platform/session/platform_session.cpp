@@ -1,8 +1,8 @@
 // Bringing the platform up on a display and down again.
 #include "session/platform_session.h"
 
-#include "gdi/gdi_internal.h"
 #include "kernel/kernel_internal.h"
+#include "session/screen_link.h"
 #include "user/user_internal.h"
 
 namespace win16::session {
@@ -11,7 +11,7 @@ PlatformSession::PlatformSession(std::unique_ptr<display::Display> display, cons
     : display_(std::move(display)) {
     if (module.name) kernel::SetModuleName(module.name);
     if (module.resources) kernel::SetModuleResources(module.resources, module.size);
-    gdi::AttachScreen(&display_->Screen());
+    ConnectScreen(*display_);
     display_->SetHost(this);
     user::Startup(*display_);
 }
@@ -19,7 +19,7 @@ PlatformSession::PlatformSession(std::unique_ptr<display::Display> display, cons
 PlatformSession::~PlatformSession() {
     user::Shutdown();
     display_->SetHost(nullptr);
-    gdi::AttachScreen(nullptr);
+    DisconnectScreen(*display_);
 }
 
 display::RunEnd PlatformSession::End(int programResult) { return display_->ProgramEnded(programResult); }

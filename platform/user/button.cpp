@@ -342,7 +342,7 @@ LRESULT Button_OnLButtonUp(ButtonState* bs, LPARAM lParam) {
     bs->mouseDown = false;
     ReleaseCapture();
     bool inside = PointInClient(bs->hwnd, lParam);
-    SendMessage(bs->hwnd, BM_SETSTATE, FALSE, 0);
+    if (bs->pushed) SendMessage(bs->hwnd, BM_SETSTATE, FALSE, 0);  // not again after a drag out
     if (inside) Button_Click(bs);
     return 0;
 }

@@ -114,6 +114,14 @@ BOOL WINAPI TranslateMessage(const MSG FAR* lpmsg) {
     return TRUE;
 }
 
+}  // extern "C"
+
+namespace win16::user {
+const MSG* DispatchedMessage() { return S().dispatching; }
+}  // namespace win16::user
+
+extern "C" {
+
 LONG WINAPI DispatchMessage(const MSG FAR* lpmsg) {
     if (!lpmsg) return 0;
     if (lpmsg->message == WM_TIMER && lpmsg->lParam) {
@@ -123,7 +131,12 @@ LONG WINAPI DispatchMessage(const MSG FAR* lpmsg) {
     }
     Window* w = Find(lpmsg->hwnd);
     if (!w) return 0;
-    return CallProc(w->proc, lpmsg->hwnd, lpmsg->message, lpmsg->wParam, lpmsg->lParam);
+    State& s = S();
+    const MSG* outer = s.dispatching;
+    s.dispatching = lpmsg;
+    LONG result = CallProc(w->proc, lpmsg->hwnd, lpmsg->message, lpmsg->wParam, lpmsg->lParam);
+    S().dispatching = outer;
+    return result;
 }
 
 DWORD WINAPI GetMessagePos(void) {

@@ -25,8 +25,8 @@ void MakeDesktop(State& s) {
     desktop->cls = cls;
     desktop->proc = DesktopProc;
     desktop->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    int w = s.display ? s.display->Screen().width : 640;
-    int h = s.display ? s.display->Screen().height : 480;
+    int w = s.display ? s.display->ScreenSize().width : 640;
+    int h = s.display ? s.display->ScreenSize().height : 480;
     desktop->rect = RECT{0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h)};
     desktop->client = desktop->rect;
     s.desktop = std::move(desktop);
@@ -49,10 +49,11 @@ void Startup(display::Display& display) {
     State& s = *state;
     s.display = &display;
     MakeDesktop(s);
-    int x = display.Screen().width / 2, y = display.Screen().height / 2;
+    const int width = s.desktop->rect.right, height = s.desktop->rect.bottom;
+    int x = width / 2, y = height / 2;
     if (display.PointerPosition(x, y)) {  // the real pointer's place: the first move is not a jump
-        x = std::clamp(x, 0, std::max(0, display.Screen().width - 1));
-        y = std::clamp(y, 0, std::max(0, display.Screen().height - 1));
+        x = std::clamp(x, 0, std::max(0, width - 1));
+        y = std::clamp(y, 0, std::max(0, height - 1));
     }
     s.cursor = POINT{static_cast<int16_t>(x), static_cast<int16_t>(y)};
     s.cursorShape = ArrowCursor();

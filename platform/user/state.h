@@ -83,6 +83,7 @@ struct State {
     bool mouseMovePending = false;
     HWND underCursor{};          // the window under the cursor when last looked at
     MSG last{};                  // the message last retrieved (GetMessageTime/Pos)
+    const MSG* dispatching = nullptr;  // the message DispatchMessage hands to a window now
 
     std::vector<Timer> timers;
     UINT nextThreadTimer = 1;

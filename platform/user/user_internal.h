@@ -49,4 +49,8 @@ void ClearWinHelpCalls();
 UINT SystemMenuState(HWND hwnd, UINT command);
 void ForgetSystemMenu(HWND hwnd);
 
+// The message DispatchMessage is handing to its window procedure now (the innermost one), or
+// nullptr: how the message log tells a posted message from a sent one.
+const MSG* DispatchedMessage();
+
 }  // namespace win16::user

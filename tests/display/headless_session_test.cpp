@@ -205,13 +205,13 @@ TEST(HeadlessSessionRun, DumpWritesTheWindowsAsText) {
     std::string dump = out.Read("windows.txt");
     EXPECT_FALSE(dump.empty());
     EXPECT_EQ(dump, session.Dump()) << "nothing changed since the dump";
-    std::vector<test::DumpRecord> records = test::ParseDump(dump);
-    std::optional<test::DumpRecord> window = test::FindRecord(records, "class", "DriverTestWindow");
+    test::Dump parsed = test::ParseDump(dump);
+    const test::DumpedWindow* window = parsed.Find("class", "DriverTestWindow");
     ASSERT_TRUE(window) << dump;
-    EXPECT_EQ(window->kind, "window");
-    EXPECT_EQ(window->Get("text"), "Recorder");
-    EXPECT_EQ(window->Get("rect"), "10,20,60,50");
-    EXPECT_EQ(window->Get("visible"), "1");
+    EXPECT_EQ(window->depth, 0) << "a top-level window";
+    EXPECT_EQ(window->Text(), "Recorder");
+    EXPECT_EQ(window->Field("rect"), "10,20,60,50");
+    EXPECT_EQ(window->Field("visible"), "1");
     DestroyWindow(hwnd);
 }
 

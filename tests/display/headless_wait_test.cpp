@@ -144,8 +144,8 @@ TEST(DisplayChoice, HeadlessTakesTheScreenSizeAndAScriptMeansHeadless) {
     settings.screenHeight = 600;
     session::DisplayChoice choice = session::OpenDisplay(settings, {.fullScreen = true});
     ASSERT_TRUE(choice.display) << choice.error;
-    EXPECT_EQ(choice.display->Screen().width, 800);
-    EXPECT_EQ(choice.display->Screen().height, 600);
+    EXPECT_EQ(choice.display->ScreenSize().width, 800);
+    EXPECT_EQ(choice.display->ScreenSize().height, 600);
     EXPECT_TRUE(kernel::ClockIsVirtual());
 
     settings.script.clear();
@@ -153,8 +153,8 @@ TEST(DisplayChoice, HeadlessTakesTheScreenSizeAndAScriptMeansHeadless) {
     settings.screenWidth = settings.screenHeight = 0;
     choice = session::OpenDisplay(settings);
     ASSERT_TRUE(choice.display);
-    EXPECT_EQ(choice.display->Screen().width, 640);
-    EXPECT_EQ(choice.display->Screen().height, 480);
+    EXPECT_EQ(choice.display->ScreenSize().width, 640);
+    EXPECT_EQ(choice.display->ScreenSize().height, 480);
 }
 
 TEST(DisplayChoice, WithoutADesktopOrAKnownDisplayNothingStarts) {

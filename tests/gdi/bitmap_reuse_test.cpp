@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace gdi_test;
+using namespace win16::test;
 
 constexpr int kSide = 512;  // 1 MB of pixels: large enough to be kept for reuse
 

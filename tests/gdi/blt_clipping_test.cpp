@@ -1,9 +1,11 @@
 // BitBlt: clipped at every edge of source and destination and to the DC's clip list, with any
 // rectangle, in every direction between memory and screen DCs, with monochrome conversion, the
 // raster operations, and the record of copies to the screen.
+#include <functional>
+
 #include "gdi/gdi_fixture.h"
 
-using namespace gdi_test;
+using namespace win16::test;
 
 namespace {
 
@@ -190,7 +192,7 @@ TEST_F(BltTest, CopiesToTheScreenAreRecordedAndObserved) {
     win16::gdi::EnableBltLog(true);
     win16::gdi::ClearBltLog();
     std::vector<RECT> seen;
-    win16::gdi::SetScreenObserver([&](const RECT& r, long, bool) { seen.push_back(r); });
+    win16::gdi::SetScreenObserver([&](const RECT& r, win16::gdi::ScreenWrite) { seen.push_back(r); });
     BitBlt(sdc, -2, 3, 8, 6, src->dc, 0, 0, SRCCOPY);
     BitBlt(src->dc, 0, 0, 2, 2, sdc, 0, 0, SRCCOPY);  // to memory: not recorded
     BitBlt(sdc, 100, 100, 8, 6, src->dc, 0, 0, SRCCOPY);
@@ -211,6 +213,55 @@ TEST_F(BltTest, CopiesToTheScreenAreRecordedAndObserved) {
     EXPECT_EQ(seen[0].left, 0);
     EXPECT_EQ(seen[0].bottom, 9);
     win16::gdi::ClearBltLog();
+}
+
+// Displays pace a reveal by what they are told: a strip of a bitmap and a pen's line owe display
+// time, anything else appears at once; output that reaches no screen pixel tells nothing.
+TEST_F(BltTest, TheObserverIsToldWhatKindOfOutputChangedTheScreen) {
+    using win16::gdi::ScreenWrite;
+    struct Seen {
+        RECT r;
+        ScreenWrite how;
+    };
+    std::vector<Seen> seen;
+    win16::gdi::SetScreenObserver([&](const RECT& r, ScreenWrite how) { seen.push_back({r, how}); });
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    HGDIOBJ oldPen = SelectObject(sdc, Obj(pen));
+    RECT fill{2, 2, 30, 20};
+    const struct {
+        const char* what;
+        std::function<void()> draw;
+        bool told;
+        ScreenWrite how;
+        RECT r;
+    } cases[] = {
+        {"a column of a bitmap", [&] { BitBlt(sdc, 5, 1, 1, kSrcH, src->dc, 3, 0, SRCCOPY); }, true, ScreenWrite::Strip, {5, 1, 6, 7}},
+        {"a row of a bitmap", [&] { BitBlt(sdc, 1, 9, kSrcW, 1, src->dc, 0, 2, SRCCOPY); }, true, ScreenWrite::Strip, {1, 9, 9, 10}},
+        {"a row clipped by the screen", [&] { BitBlt(sdc, -4, 0, kSrcW, 1, src->dc, 0, 0, SRCCOPY); }, true, ScreenWrite::Strip, {0, 0, 4, 1}},
+        {"a whole bitmap", [&] { BitBlt(sdc, 10, 10, kSrcW, kSrcH, src->dc, 0, 0, SRCCOPY); }, true, ScreenWrite::Drawn, {10, 10, 18, 16}},
+        {"a column of pattern", [&] { PatBlt(sdc, 7, 0, 1, 20, BLACKNESS); }, true, ScreenWrite::Drawn, {7, 0, 8, 20}},
+        {"a line", [&] { MoveTo(sdc, 40, 0); LineTo(sdc, 40, kH); }, true, ScreenWrite::Line, {40, 0, 41, kH}},
+        {"a fill", [&] { FillRect(sdc, &fill, WORD_HANDLE(HBRUSH, HANDLE_WORD(GetStockObject(GRAY_BRUSH)))); }, true, ScreenWrite::Drawn, fill},
+        {"a strip to memory", [&] { BitBlt(src->dc, 0, 0, 1, 2, sdc, 0, 0, SRCCOPY); }, false, ScreenWrite::Drawn, {}},
+        {"a strip off the screen", [&] { BitBlt(sdc, kW + 5, 0, 1, kSrcH, src->dc, 0, 0, SRCCOPY); }, false, ScreenWrite::Drawn, {}},
+    };
+    for (const auto& c : cases) {
+        seen.clear();
+        c.draw();
+        if (!c.told) {
+            EXPECT_TRUE(seen.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(seen.size(), 1u) << c.what;
+        EXPECT_EQ(static_cast<int>(seen[0].how), static_cast<int>(c.how)) << c.what;
+        EXPECT_EQ(seen[0].r.left, c.r.left) << c.what;
+        EXPECT_EQ(seen[0].r.top, c.r.top) << c.what;
+        EXPECT_EQ(seen[0].r.right, c.r.right) << c.what;
+        EXPECT_EQ(seen[0].r.bottom, c.r.bottom) << c.what;
+    }
+    win16::gdi::SetScreenObserver(nullptr);
+    SelectObject(sdc, oldPen);
+    DeleteObject(Obj(pen));
 }
 
 TEST_F(BltTest, ABitmapIsSelectedIntoOneMemoryDCOnly) {

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "gdi/gdi_fixture.h"
-#include "gdi/imagemagick.h"
+#include "support/imagemagick.h"
 
-using namespace gdi_test;
+using namespace win16::test;
 
 namespace {
 
@@ -231,7 +231,7 @@ struct MagickCase {
 class MagickTest : public DibTest, public ::testing::WithParamInterface<MagickCase> {};
 
 TEST_P(MagickTest, PicturesWrittenByImageMagickConvertExactly) {
-    if (!HaveConvert()) GTEST_SKIP() << "ImageMagick convert is not installed";
+    if (ImageMagickConverter().empty()) GTEST_SKIP() << "ImageMagick is not installed";
     const MagickCase c = GetParam();
     const int w = 13, h = 7;
     std::vector<uint32_t> pixels(w * h);

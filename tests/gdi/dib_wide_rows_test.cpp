@@ -10,7 +10,7 @@
 
 #include "gdi/gdi_fixture.h"
 
-namespace gdi_test {
+namespace win16::test {
 namespace {
 
 struct WideCase {
@@ -68,4 +68,4 @@ INSTANTIATE_TEST_SUITE_P(Large, DibWideRowsTest,
                                            WideCase{24, 1030, 1025, 3}));
 
 }  // namespace
-}  // namespace gdi_test
+}  // namespace win16::test

@@ -8,10 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "bmp/bmp_writer.h"
 #include "gdi/gdi_internal.h"
 #include "win16.h"
 
-namespace gdi_test {
+namespace win16::test {
 
 inline HGDIOBJ Obj(HBITMAP h) { return reinterpret_cast<HGDIOBJ>(h); }
 inline HGDIOBJ Obj(HBRUSH h) { return reinterpret_cast<HGDIOBJ>(h); }
@@ -115,26 +116,7 @@ inline void AddIndices(Dib& d, const std::vector<WORD>& indices) {
 // For 24 bits the grid holds 0xRRGGBB values.
 inline std::vector<uint8_t> PackRows(const std::vector<std::vector<uint32_t>>& grid, int bits, bool topDown) {
     int h = static_cast<int>(grid.size()), w = static_cast<int>(grid[0].size());
-    size_t stride = (static_cast<size_t>(w) * bits + 31) / 32 * 4;
-    std::vector<uint8_t> out(stride * h, 0);
-    for (int row = 0; row < h; ++row) {
-        const std::vector<uint32_t>& src = grid[topDown ? row : h - 1 - row];
-        uint8_t* dst = out.data() + stride * row;
-        for (int x = 0; x < w; ++x) {
-            uint32_t v = src[x];
-            switch (bits) {
-            case 1: dst[x / 8] |= static_cast<uint8_t>((v & 1) << (7 - x % 8)); break;
-            case 4: dst[x / 2] |= static_cast<uint8_t>((v & 15) << (x % 2 ? 0 : 4)); break;
-            case 8: dst[x] = static_cast<uint8_t>(v); break;
-            case 24:
-                dst[3 * x] = static_cast<uint8_t>(v);
-                dst[3 * x + 1] = static_cast<uint8_t>(v >> 8);
-                dst[3 * x + 2] = static_cast<uint8_t>(v >> 16);
-                break;
-            }
-        }
-    }
-    return out;
+    return bmp::PackRows(w, h, bits, [&](int x, int y) { return grid[y][x]; }, topDown);
 }
 
-}  // namespace gdi_test
+}  // namespace win16::test

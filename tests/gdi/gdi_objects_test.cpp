@@ -2,7 +2,7 @@
 // rules, refused and double deletes, GetObject records and DC defaults.
 #include "gdi/gdi_fixture.h"
 
-using namespace gdi_test;
+using namespace win16::test;
 using win16::gdi::Counts;
 
 namespace {

@@ -2,7 +2,7 @@
 // transparent where the mask is 1; the system icons drawn by code; DestroyIcon's accounting.
 #include "gdi/gdi_fixture.h"
 
-using namespace gdi_test;
+using namespace win16::test;
 
 namespace {
 

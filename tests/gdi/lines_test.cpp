@@ -3,7 +3,7 @@
 // (Rectangle, FillRect with system-colour brushes, FrameRect, DrawFocusRect, InvertRect).
 #include "gdi/gdi_fixture.h"
 
-using namespace gdi_test;
+using namespace win16::test;
 
 namespace {
 

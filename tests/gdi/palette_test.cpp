@@ -2,7 +2,7 @@
 // palette's 20 static colours, and DIB_PAL_COLORS going through the selected palette.
 #include "gdi/gdi_fixture.h"
 
-using namespace gdi_test;
+using namespace win16::test;
 
 namespace {
 

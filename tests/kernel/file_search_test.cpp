@@ -7,10 +7,15 @@
 #include <filesystem>
 
 #include "kernel/kernel_internal.h"
-#include "kernel/temp_dir.h"
+#include "support/temp_dir.h"
 #include "win16.h"
 
 namespace {
+
+using win16::test::FileExists;
+using win16::test::ReadWholeFile;
+using win16::test::TempDir;
+using win16::test::WriteWholeFile;
 
 using win16::kernel::PlatformSettings;
 
@@ -66,7 +71,7 @@ TEST_F(FileSearchTest, BareNamesAreFoundInSearchOrder) {
     for (const Case& c : cases) {
         std::string name = "pic" + std::to_string(i++) + ".bmp";
         SCOPED_TRACE(name);
-        for (const char* d : c.dirs) WriteBytes(root_ / d + "/" + name, d);
+        for (const char* d : c.dirs) WriteWholeFile(root_ / d + "/" + name, d);
         OFSTRUCT of;
         EXPECT_EQ(OpenAndRead(name.c_str(), of), c.expected);
         EXPECT_EQ(of.nErrCode, 0u);
@@ -84,13 +89,13 @@ TEST_F(FileSearchTest, MissingFileSetsErrorCode2) {
 }
 
 TEST_F(FileSearchTest, NamesMatchWithoutCaseAndBackslashesSeparate) {
-    WriteBytes(root_ / "windows/PHOTO.BMP", "upper");
-    WriteBytes(root_ / "cwd/Sub Dir/Deeper/Pic.Bmp", "deep");
+    WriteWholeFile(root_ / "windows/PHOTO.BMP", "upper");
+    WriteWholeFile(root_ / "cwd/Sub Dir/Deeper/Pic.Bmp", "deep");
     OFSTRUCT of;
     EXPECT_EQ(OpenAndRead("photo.bmp", of), "upper");
     EXPECT_EQ(std::string(of.szPathName), root_ / "windows/PHOTO.BMP");
     EXPECT_EQ(OpenAndRead("sub dir\\DEEPER\\pic.bmp", of), "deep");
-    std::string absolute = "C:" + root_.path() + "\\CWD\\sub dir\\deeper\\PIC.BMP";
+    std::string absolute = "C:" + root_.Path() + "\\CWD\\sub dir\\deeper\\PIC.BMP";
     EXPECT_EQ(OpenAndRead(absolute.c_str(), of), "deep");
     // A name with a directory is not searched for elsewhere.
     EXPECT_EQ(OpenAndRead(".\\photo.bmp", of), "");
@@ -98,7 +103,7 @@ TEST_F(FileSearchTest, NamesMatchWithoutCaseAndBackslashesSeparate) {
 }
 
 TEST_F(FileSearchTest, ExistOpensAndClosesAgain) {
-    WriteBytes(root_ / "windows/a.bmp", "x");
+    WriteWholeFile(root_ / "windows/a.bmp", "x");
     auto before = win16::kernel::FileHandleCounts();
     OFSTRUCT of;
     EXPECT_GE(OpenFile("A.BMP", &of, OF_EXIST), 0);
@@ -117,7 +122,7 @@ TEST_F(FileSearchTest, DirectoriesAndStaleHandlesFailCleanly) {
     EXPECT_EQ(_lread(HFILE_ERROR, buf, 4), 0xFFFFu);
     EXPECT_EQ(_llseek(1234, 0, 0), HFILE_ERROR);
     EXPECT_EQ(_lclose(1234), HFILE_ERROR);
-    WriteBytes(root_ / "windows/b.bmp", "x");
+    WriteWholeFile(root_ / "windows/b.bmp", "x");
     HFILE hf = OpenFile("b.bmp", &of, OF_READ);
     ASSERT_NE(hf, HFILE_ERROR);
     EXPECT_EQ(_lclose(hf), 0);
@@ -134,11 +139,11 @@ TEST_F(FileSearchTest, ReadSeekWriteAndCreate) {
     EXPECT_EQ(_llseek(hf, 4, 0), 4);
     EXPECT_EQ(_lwrite(hf, "", 0), 0u);  // cuts the file here
     EXPECT_EQ(_lclose(hf), 0);
-    EXPECT_EQ(ReadBytes(root_ / "cwd/new.dat"), "0123");
+    EXPECT_EQ(ReadWholeFile(root_ / "cwd/new.dat"), "0123");
 
     std::string big(100000, 'b');
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i % 251);
-    WriteBytes(root_ / "windows/big.bmp", big);
+    WriteWholeFile(root_ / "windows/big.bmp", big);
     hf = OpenFile("big.bmp", &of, OF_READ);
     ASSERT_NE(hf, HFILE_ERROR);
     std::string got(big.size(), '\0');
@@ -156,7 +161,7 @@ TEST_F(FileSearchTest, ReadSeekWriteAndCreate) {
 TEST_F(FileSearchTest, LongPathNameIsCutSafely) {
     std::string dir = "cwd";
     while (dir.size() < 200) dir += "/a_rather_long_directory_name";
-    WriteBytes(root_ / dir + "/f.bmp", "long");
+    WriteWholeFile(root_ / dir + "/f.bmp", "long");
     OFSTRUCT of;
     std::memset(&of, 'Z', sizeof of);
     std::string name = root_ / dir + "/f.bmp";

@@ -14,9 +14,14 @@
 #include <vector>
 
 #include "kernel/kernel_internal.h"
-#include "kernel/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
+
+using win16::test::FileExists;
+using win16::test::ReadWholeFile;
+using win16::test::TempDir;
+using win16::test::WriteWholeFile;
 
 using win16::kernel::ClaimModuleInstance;
 using win16::kernel::InstanceLockPath;
@@ -99,23 +104,23 @@ void InChild(const std::function<void()>& body) {
 
 TEST(InstanceLock, SecondRunOnTheSameWindowsDirectoryAndScopeIsRefused) {
     TempDir a, b, runtime;
-    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path());
+    ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.Path());
     std::string link = b / "link-to-a";
-    std::filesystem::create_directory_symlink(a.path(), link);
+    std::filesystem::create_directory_symlink(a.Path(), link);
     PlatformSettings saved = win16::kernel::Settings();
     InChild([&] {
         {
-            Holder holder(a.path(), "x11::0.0");
+            Holder holder(a.Path(), "x11::0.0");
             ASSERT_EQ(holder.Result(), 'y');
             struct Case {
                 std::string dir, scope;
                 bool claimed;
             } cases[] = {
-                {a.path(), "x11::0.0", false},  // the same directory and screen
+                {a.Path(), "x11::0.0", false},  // the same directory and screen
                 {link, "x11::0.0", false},      // the same directory by another name
-                {a.path(), "x11::0.1", true},   // another screen
-                {a.path(), "", true},           // no scope is a scope of its own
-                {b.path(), "x11::0.0", true},   // another directory
+                {a.Path(), "x11::0.1", true},   // another screen
+                {a.Path(), "", true},           // no scope is a scope of its own
+                {b.Path(), "x11::0.0", true},   // another directory
             };
             for (const Case& c : cases) {
                 UseWindowsDir(c.dir);
@@ -123,17 +128,17 @@ TEST(InstanceLock, SecondRunOnTheSameWindowsDirectoryAndScopeIsRefused) {
             }
         }
         // The holder has ended: the lock is free again, and ours lasts.
-        UseWindowsDir(a.path());
+        UseWindowsDir(a.Path());
         EXPECT_TRUE(ClaimModuleInstance("x11::0.0"));
         EXPECT_TRUE(ClaimModuleInstance("x11::0.0"));
         {
-            Holder late(b.path(), "x11::0.0");
+            Holder late(b.Path(), "x11::0.0");
             EXPECT_EQ(late.Result(), 'y') << "the child inherited our claim on b, so it counts as ours";
         }
     });
     // One lock file per Windows directory and scope, named for the module, readable by its owner only.
     std::vector<std::string> locks;
-    for (const auto& e : std::filesystem::directory_iterator(runtime.path())) {
+    for (const auto& e : std::filesystem::directory_iterator(runtime.Path())) {
         locks.push_back(e.path().filename());
         struct stat st;
         ASSERT_EQ(lstat(e.path().c_str(), &st), 0);
@@ -156,12 +161,12 @@ TEST(InstanceLock, LivesOnlyWhereTheUserAloneCanWrite) {
         std::function<std::string(const TempDir& runtime, const TempDir& tmp)> setUp;
         bool runtimeSet;
     } cases[] = {
-        {"the runtime directory", [](const TempDir& runtime, const TempDir&) { return runtime.path(); }, true},
+        {"the runtime directory", [](const TempDir& runtime, const TempDir&) { return runtime.Path(); }, true},
         {"no runtime directory: a private one under TMPDIR",
          [&](const TempDir&, const TempDir& tmp) { return tmp / ("win16-" + uid); }, false},
         {"a runtime directory others can write is passed over",
          [&](const TempDir& runtime, const TempDir& tmp) {
-             chmod(runtime.path().c_str(), 0777);
+             chmod(runtime.Path().c_str(), 0777);
              return tmp / ("win16-" + uid);
          },
          true},
@@ -181,7 +186,7 @@ TEST(InstanceLock, LivesOnlyWhereTheUserAloneCanWrite) {
          false},
         {"a plain file in the place of the private directory is refused",
          [&](const TempDir&, const TempDir& tmp) {
-             WriteBytes(tmp / ("win16-" + uid), "x");
+             WriteWholeFile(tmp / ("win16-" + uid), "x");
              return std::string();
          },
          false},
@@ -192,9 +197,9 @@ TEST(InstanceLock, LivesOnlyWhereTheUserAloneCanWrite) {
         SCOPED_TRACE(c.name);
         TempDir runtime, tmp;
         std::string expected = c.setUp(runtime, tmp);
-        ScopedEnv xdg("XDG_RUNTIME_DIR", c.runtimeSet ? std::optional<std::string>(runtime.path()) : std::nullopt);
-        ScopedEnv tmpdir("TMPDIR", tmp.path());
-        UseWindowsDir(win.path());
+        ScopedEnv xdg("XDG_RUNTIME_DIR", c.runtimeSet ? std::optional<std::string>(runtime.Path()) : std::nullopt);
+        ScopedEnv tmpdir("TMPDIR", tmp.Path());
+        UseWindowsDir(win.Path());
         std::string path = InstanceLockPath("headless");
         if (expected.empty()) {
             EXPECT_EQ(path, "");

@@ -9,10 +9,14 @@
 #include <optional>
 
 #include "kernel/kernel_internal.h"
-#include "kernel/temp_dir.h"
+#include "support/temp_dir.h"
 #include "win16.h"
 
 namespace {
+
+using win16::test::ReadWholeFile;
+using win16::test::TempDir;
+using win16::test::WriteWholeFile;
 
 using win16::kernel::PlatformSettings;
 using win16::kernel::SettingsFromEnvironment;
@@ -120,7 +124,7 @@ TEST_F(EnvironmentTest, TheDefaultWindowsDirectoryIsTheUsersConfigFolder) {
 TEST_F(EnvironmentTest, TheFirstWriteMakesTheDefaultDirectoryOnly) {
     TempDir home;
     PlatformSettings saved = win16::kernel::Settings();
-    Set("HOME", home.path().c_str());
+    Set("HOME", home.Path().c_str());
     win16::kernel::SetSettings(SettingsFromEnvironment());
     char buf[16];
     EXPECT_EQ(GetPrivateProfileString("ScreenSaver.ORVANEL", "Speed", "none", buf, sizeof buf, "control.ini"), 4);
@@ -132,13 +136,13 @@ TEST_F(EnvironmentTest, TheFirstWriteMakesTheDefaultDirectoryOnly) {
         EXPECT_TRUE(S_ISDIR(st.st_mode)) << dir;
         EXPECT_EQ(st.st_mode & 0777, 0700u) << dir;
     }
-    EXPECT_EQ(ReadBytes(home / ".config/orvanel/control.ini"), "[ScreenSaver.ORVANEL]\r\nSpeed=20\r\n");
+    EXPECT_EQ(ReadWholeFile(home / ".config/orvanel/control.ini"), "[ScreenSaver.ORVANEL]\r\nSpeed=20\r\n");
     EXPECT_EQ(GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 0, "control.ini"), 20u);
 
     // An existing ~/.config keeps its mode.
     TempDir home2;
     ASSERT_EQ(mkdir((home2 / ".config").c_str(), 0755), 0);
-    Set("HOME", home2.path().c_str());
+    Set("HOME", home2.Path().c_str());
     win16::kernel::SetSettings(SettingsFromEnvironment());
     EXPECT_TRUE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "20", "control.ini"));
     ASSERT_EQ(stat((home2 / ".config").c_str(), &st), 0);
@@ -148,11 +152,11 @@ TEST_F(EnvironmentTest, TheFirstWriteMakesTheDefaultDirectoryOnly) {
 
     // A file where the folder should be: the write fails and the file stays.
     TempDir home3;
-    WriteBytes(home3 / ".config", "not a folder");
-    Set("HOME", home3.path().c_str());
+    WriteWholeFile(home3 / ".config", "not a folder");
+    Set("HOME", home3.Path().c_str());
     win16::kernel::SetSettings(SettingsFromEnvironment());
     EXPECT_FALSE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "20", "control.ini"));
-    EXPECT_EQ(ReadBytes(home3 / ".config"), "not a folder");
+    EXPECT_EQ(ReadWholeFile(home3 / ".config"), "not a folder");
 
     Set("WIN16_WINDIR", (home / "missing").c_str());
     win16::kernel::SetSettings(SettingsFromEnvironment());

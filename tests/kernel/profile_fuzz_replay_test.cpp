@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "../../fuzz/profile_roundtrip.h"
-#include "kernel/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
+
+using win16::test::FileExists;
+using win16::test::ReadWholeFile;
+using win16::test::TempDir;
+using win16::test::WriteWholeFile;
 
 std::vector<std::filesystem::path> Inputs() {
     std::vector<std::filesystem::path> files;
@@ -27,12 +32,12 @@ TEST(ProfileFuzzReplay, EveryKeptInputKeepsWhatItDidNotWrite) {
     ASSERT_FALSE(inputs.empty()) << "no corpus under " << ORVANEL_SOURCE_DIR << "/fuzz";
     TempDir dir;
     win16::kernel::PlatformSettings saved = win16::kernel::Settings(), s = saved;
-    s.windowsDir = dir.path();
+    s.windowsDir = dir.Path();
     s.systemDir = dir / "system";
     win16::kernel::SetSettings(s);
     for (const auto& path : inputs) {
-        std::string bytes = ReadBytes(path.string());
-        EXPECT_EQ(profile_roundtrip::Run(dir.path(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "")
+        std::string bytes = ReadWholeFile(path.string());
+        EXPECT_EQ(profile_roundtrip::Run(dir.Path(), reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "")
             << path.filename();
     }
     win16::kernel::SetSettings(saved);

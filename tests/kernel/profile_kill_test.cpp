@@ -19,10 +19,15 @@
 #include <vector>
 
 #include "kernel/kernel_internal.h"
-#include "kernel/temp_dir.h"
+#include "support/temp_dir.h"
 #include "win16.h"
 
 namespace {
+
+using win16::test::FileExists;
+using win16::test::ReadWholeFile;
+using win16::test::TempDir;
+using win16::test::WriteWholeFile;
 
 // The value of key "Big" in each of the two versions: long enough that writing the file takes
 // several write calls' worth of time, and different in length so that a torn write shows.
@@ -53,7 +58,7 @@ mode_t ModeOf(const std::string& path) {
 
 std::vector<std::string> OtherNames(const TempDir& dir) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
         if (e.path().filename() != "control.ini") names.push_back(e.path().filename());
     return names;
 }
@@ -61,7 +66,7 @@ std::vector<std::string> OtherNames(const TempDir& dir) {
 TEST(ProfileKillTest, KilledWriterLeavesOldOrNewFileWhole) {
     TempDir dir;
     const std::string ini = dir / "control.ini";
-    WriteBytes(ini, FileText(0));
+    WriteWholeFile(ini, FileText(0));
     // Readable by the group but not by others: the temporary copy must not be more open.
     chmod(ini.c_str(), 0640);
     const std::string versions[2] = {FileText(0), FileText(1)};
@@ -72,7 +77,7 @@ TEST(ProfileKillTest, KilledWriterLeavesOldOrNewFileWhole) {
         ASSERT_TRUE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Big", Value((i + 1) & 1).c_str(), ini.c_str()));
     long perWrite = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
                         .count() / 4;
-    ASSERT_EQ(ReadBytes(ini), versions[0]);
+    ASSERT_EQ(ReadWholeFile(ini), versions[0]);
 
     std::mt19937 random(20240601);
     std::uniform_int_distribution<long> delay(0, 3 * perWrite + 200);
@@ -89,7 +94,7 @@ TEST(ProfileKillTest, KilledWriterLeavesOldOrNewFileWhole) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended on its own";
 
-        std::string now = ReadBytes(ini);
+        std::string now = ReadWholeFile(ini);
         int which = now == versions[0] ? 0 : now == versions[1] ? 1 : -1;
         ASSERT_NE(which, -1) << "kill " << kill_ << " after " << perWrite << " us a write: control.ini is "
                              << now.size() << " bytes, neither version";
@@ -106,7 +111,7 @@ TEST(ProfileKillTest, KilledWriterLeavesOldOrNewFileWhole) {
             EXPECT_EQ(ModeOf(dir / others[0]), 0640u) << others[0];
         }
         ASSERT_TRUE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Big", Value(which ^ 1).c_str(), ini.c_str()));
-        ASSERT_EQ(ReadBytes(ini), versions[which ^ 1]);
+        ASSERT_EQ(ReadWholeFile(ini), versions[which ^ 1]);
         ASSERT_EQ(OtherNames(dir), std::vector<std::string>{}) << "after kill " << kill_ << " and one more write";
         ASSERT_EQ(ModeOf(ini), 0640u);
     }

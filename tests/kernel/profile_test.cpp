@@ -14,11 +14,16 @@
 #include <vector>
 
 #include "kernel/kernel_internal.h"
-#include "kernel/temp_dir.h"
+#include "support/temp_dir.h"
 #include "support/special_files.h"
 #include "win16.h"
 
 namespace {
+
+using win16::test::FileExists;
+using win16::test::ReadWholeFile;
+using win16::test::TempDir;
+using win16::test::WriteWholeFile;
 
 using win16::kernel::PlatformSettings;
 using win16::test::SpecialKind;
@@ -28,14 +33,14 @@ protected:
     void SetUp() override {
         saved_ = win16::kernel::Settings();
         PlatformSettings s = saved_;
-        s.windowsDir = windir_.path();
+        s.windowsDir = windir_.Path();
         s.systemDir = windir_ / "system";
         win16::kernel::SetSettings(s);
     }
     void TearDown() override { win16::kernel::SetSettings(saved_); }
 
     std::string Ini() const { return windir_ / "control.ini"; }
-    void Put(const std::string& bytes) const { WriteBytes(Ini(), bytes); }
+    void Put(const std::string& bytes) const { WriteWholeFile(Ini(), bytes); }
     std::string Get(const char* section, const char* key, const char* def = "DEF", int size = 256) const {
         std::string buf(static_cast<size_t>(size) + 16, '#');
         int n = GetPrivateProfileString(section, key, def, buf.data(), size, "control.ini");
@@ -46,7 +51,7 @@ protected:
     // The directory holds exactly these names: no temporary file left behind.
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(windir_.path())) names.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(windir_.Path())) names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -105,7 +110,7 @@ TEST_F(ProfileTest, NulBytesInTheFileAreKept) {
     EXPECT_EQ(Get("S", "k"), "ab");  // a NUL ends the value
     Put(bytes);
     ASSERT_TRUE(WritePrivateProfileString("T", "k", "new", "control.ini"));
-    EXPECT_EQ(ReadBytes(Ini()), std::string("[S]\n\0\0junk\0=\0\n[T]\nk=new\n", 24));
+    EXPECT_EQ(ReadWholeFile(Ini()), std::string("[S]\n\0\0junk\0=\0\n[T]\nk=new\n", 24));
 }
 
 TEST_F(ProfileTest, ReadCopiesAtMostSizeMinusOneCharacters) {
@@ -162,10 +167,10 @@ TEST_F(ProfileTest, IntReadsLeadingDigitsAsUnsigned16Bit) {
 
 TEST_F(ProfileTest, WriteCreatesFileAndSectionWithWindowsLineEndings) {
     ASSERT_TRUE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "30", "control.ini"));
-    EXPECT_EQ(ReadBytes(Ini()), "[ScreenSaver.ORVANEL]\r\nSpeed=30\r\n");
+    EXPECT_EQ(ReadWholeFile(Ini()), "[ScreenSaver.ORVANEL]\r\nSpeed=30\r\n");
     ASSERT_TRUE(WritePrivateProfileString("ScreenSaver.ORVANEL", "BITMAP1", "", "control.ini"));
     ASSERT_TRUE(WritePrivateProfileString("ScreenSaver", "Password", "kiC", "control.ini"));
-    EXPECT_EQ(ReadBytes(Ini()),
+    EXPECT_EQ(ReadWholeFile(Ini()),
               "[ScreenSaver.ORVANEL]\r\nSpeed=30\r\nBITMAP1=\r\n\r\n[ScreenSaver]\r\nPassword=kiC\r\n");
     EXPECT_EQ(Get("ScreenSaver.ORVANEL", "BITMAP1", "none"), "");
     EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
@@ -211,7 +216,7 @@ TEST_F(ProfileTest, WriteChangesOnlyItsOwnLine) {
         SCOPED_TRACE(c.name);
         Put(c.before);
         EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, "control.ini"));
-        EXPECT_EQ(ReadBytes(Ini()), c.after);
+        EXPECT_EQ(ReadWholeFile(Ini()), c.after);
     }
     EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
 }
@@ -222,14 +227,14 @@ TEST_F(ProfileTest, FailedWriteReturnsFalseAndKeepsTheFile) {
     // Read-only file.
     chmod(Ini().c_str(), 0444);
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "control.ini"));
-    EXPECT_EQ(ReadBytes(Ini()), before);
+    EXPECT_EQ(ReadWholeFile(Ini()), before);
     chmod(Ini().c_str(), 0644);
     // Read-only Windows directory.
-    chmod(windir_.path().c_str(), 0555);
+    chmod(windir_.Path().c_str(), 0555);
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "control.ini"));
     EXPECT_FALSE(WritePrivateProfileString("S", nullptr, nullptr, "control.ini"));
-    chmod(windir_.path().c_str(), 0755);
-    EXPECT_EQ(ReadBytes(Ini()), before);
+    chmod(windir_.Path().c_str(), 0755);
+    EXPECT_EQ(ReadWholeFile(Ini()), before);
     EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
     // Missing directory: nothing is created.
     std::string missing = windir_ / "no/such/dir/x.ini";
@@ -237,25 +242,25 @@ TEST_F(ProfileTest, FailedWriteReturnsFalseAndKeepsTheFile) {
     EXPECT_FALSE(FileExists(windir_ / "no"));
     // A value that would add lines is refused.
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "2\r\n[Evil]", "control.ini"));
-    EXPECT_EQ(ReadBytes(Ini()), before);
+    EXPECT_EQ(ReadWholeFile(Ini()), before);
 }
 
 TEST_F(ProfileTest, FileNameMatchesWithoutCaseAndPathsAreHonoured) {
-    WriteBytes(windir_ / "CONTROL.INI", "[S]\nk=upper\n");
+    WriteWholeFile(windir_ / "CONTROL.INI", "[S]\nk=upper\n");
     EXPECT_EQ(Get("S", "k"), "upper");
     ASSERT_TRUE(WritePrivateProfileString("S", "k", "changed", "control.ini"));
-    EXPECT_EQ(ReadBytes(windir_ / "CONTROL.INI"), "[S]\nk=changed\n");
+    EXPECT_EQ(ReadWholeFile(windir_ / "CONTROL.INI"), "[S]\nk=changed\n");
     EXPECT_EQ(Names(), std::vector<std::string>{"CONTROL.INI"});
 
     std::string sub = windir_ / "sub";
     std::filesystem::create_directory(sub);
     std::string dosName = sub + "\\other.ini";
     ASSERT_TRUE(WritePrivateProfileString("S", "k", "1", dosName.c_str()));
-    EXPECT_EQ(ReadBytes(sub + "/other.ini"), "[S]\r\nk=1\r\n");
+    EXPECT_EQ(ReadWholeFile(sub + "/other.ini"), "[S]\r\nk=1\r\n");
 }
 
 TEST_F(ProfileTest, ProfileFunctionsReadWinIni) {
-    WriteBytes(windir_ / "win.ini", "[windows]\nScreenSaveActive=1\nDevice=X\n");
+    WriteWholeFile(windir_ / "win.ini", "[windows]\nScreenSaveActive=1\nDevice=X\n");
     char buf[16];
     EXPECT_EQ(GetProfileString("Windows", "device", "", buf, sizeof buf), 1);
     EXPECT_STREQ(buf, "X");
@@ -290,7 +295,7 @@ TEST_F(ProfileTest, NewFileIsTheOwnersAloneAndAnExistingOneKeepsItsMode) {
             std::filesystem::create_symlink(target, Ini());
         }
         if (c.existing >= 0) {
-            WriteBytes(target, "[S]\nk=1\n");
+            WriteWholeFile(target, "[S]\nk=1\n");
             chmod(target.c_str(), static_cast<mode_t>(c.existing));
         }
         mode_t old = umask(c.umaskValue);
@@ -371,7 +376,7 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNoKey) {
             if (Get("ScreenSaver.ORVANEL", key.c_str(), "") != "v" + key) ++missing;
         }
     EXPECT_EQ(missing, 0) << "of " << kWriters * kKeys << " keys";
-    std::string now = ReadBytes(Ini());
+    std::string now = ReadWholeFile(Ini());
     EXPECT_EQ(now.substr(0, before.size() + section.size()), before + section);
     ASSERT_GE(now.size(), after.size());
     EXPECT_EQ(now.substr(now.size() - after.size()), after);

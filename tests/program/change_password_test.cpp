@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace orvanel_test;
+using namespace win16::test;
 using win16::test::RunOrvanel;
 using win16::test::RunResult;
 using win16::test::TempDir;
@@ -32,7 +32,7 @@ protected:
             const DumpedWindow* found = nullptr;
             bool isDialog = false;
             for (size_t j = i + 1; j < d.windows.size() && d.windows[j].depth > 0; ++j) {
-                if (d.windows[j].Id() == kOldId) isDialog = true;
+                if (d.windows[j].Id() == IDC_OLDPASSWORD) isDialog = true;
                 if (d.windows[j].Id() == id) found = &d.windows[j];
             }
             if (isDialog) return found;
@@ -44,7 +44,7 @@ protected:
     const DumpedWindow* Dialog(const Dump& d) {
         for (size_t i = 0; i < d.windows.size(); ++i)
             if (d.windows[i].depth == 0 && d.windows[i].Text() == kChangeCaption && i + 2 < d.windows.size() &&
-                d.windows[i + 2].Id() == kOldId)
+                d.windows[i + 2].Id() == IDC_OLDPASSWORD)
                 return &d.windows[i];
         return nullptr;
     }
@@ -57,25 +57,25 @@ TEST_F(ChangePassword, FirstPasswordNeedsNewTypedTwice) {
                        "type abc", DumpStep("typed.txt"), "key BACK", "key BACK", "key BACK", DumpStep("emptied.txt"),
                        "type abc", "key TAB", "type abd", "key RETURN", DumpStep("mismatch.txt"), "key RETURN",
                        DumpStep("cleared.txt"), "type abc", "key TAB", "type ABC", "key RETURN",
-                       DumpStep("closed.txt"), ClickConfigure(kCancelId)});
+                       DumpStep("closed.txt"), ClickConfigure(IDCANCEL)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
 
     Dump open = DumpOf("open.txt");
     ASSERT_TRUE(Dialog(open)) << open.raw;
-    EXPECT_FALSE(Field(open, kOldId)->Enabled());
-    EXPECT_FALSE(Field(open, kOldLabelId)->Enabled());
-    EXPECT_TRUE(Field(open, kNewId)->Enabled());
-    EXPECT_TRUE(Field(open, kNewId)->Focused());
-    EXPECT_FALSE(Field(open, kOkId)->Enabled());
+    EXPECT_FALSE(Field(open, IDC_OLDPASSWORD)->Enabled());
+    EXPECT_FALSE(Field(open, IDC_OLDLABEL)->Enabled());
+    EXPECT_TRUE(Field(open, IDC_NEWPASSWORD)->Enabled());
+    EXPECT_TRUE(Field(open, IDC_NEWPASSWORD)->Focused());
+    EXPECT_FALSE(Field(open, IDOK)->Enabled());
     EXPECT_EQ(Dialog(open)->Field("defid"), "2") << "Cancel is the default while New is empty";
 
     Dump typed = DumpOf("typed.txt");
-    EXPECT_EQ(Field(typed, kNewId)->Text(), "***") << "masked";
-    EXPECT_TRUE(Field(typed, kOkId)->Enabled());
+    EXPECT_EQ(Field(typed, IDC_NEWPASSWORD)->Text(), "***") << "masked";
+    EXPECT_TRUE(Field(typed, IDOK)->Enabled());
     EXPECT_EQ(Dialog(typed)->Field("defid"), "1");
 
     Dump emptied = DumpOf("emptied.txt");
-    EXPECT_FALSE(Field(emptied, kOkId)->Enabled());
+    EXPECT_FALSE(Field(emptied, IDOK)->Enabled());
     EXPECT_EQ(Dialog(emptied)->Field("defid"), "2");
 
     std::string caption;
@@ -83,16 +83,16 @@ TEST_F(ChangePassword, FirstPasswordNeedsNewTypedTwice) {
     EXPECT_EQ(caption, kChangeCaption);
 
     Dump cleared = DumpOf("cleared.txt");
-    EXPECT_EQ(Field(cleared, kNewId)->Text(), "");
-    EXPECT_EQ(Field(cleared, kRetypeId)->Text(), "");
-    EXPECT_TRUE(Field(cleared, kNewId)->Focused());
-    EXPECT_FALSE(Field(cleared, kOkId)->Enabled()) << "the emptied New field disables OK again";
+    EXPECT_EQ(Field(cleared, IDC_NEWPASSWORD)->Text(), "");
+    EXPECT_EQ(Field(cleared, IDC_RETYPEPASSWORD)->Text(), "");
+    EXPECT_TRUE(Field(cleared, IDC_NEWPASSWORD)->Focused());
+    EXPECT_FALSE(Field(cleared, IDOK)->Enabled()) << "the emptied New field disables OK again";
     EXPECT_EQ(Dialog(cleared)->Field("defid"), "2");
 
     Dump closed = DumpOf("closed.txt");
     EXPECT_FALSE(Dialog(closed)) << "New and Retype differing only in case are accepted";
-    ASSERT_TRUE(closed.Control(kConfigureCaption, kOkId));
-    EXPECT_TRUE(closed.Control(kConfigureCaption, kOkId)->Focused()) << "the focus goes to OK afterwards";
+    ASSERT_TRUE(closed.Control(kConfigureCaption, IDOK));
+    EXPECT_TRUE(closed.Control(kConfigureCaption, IDOK)->Focused()) << "the focus goes to OK afterwards";
 
     // Cancel in the configuration dialog keeps the password and writes nothing else.
     EXPECT_EQ(StoredPassword(), "kiC") << win_.Read("control.ini");
@@ -109,7 +109,7 @@ TEST_F(ChangePassword, CancelWritesNothing) {
     const std::string before = "[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n";
     win_.Write("control.ini", before);
     RunResult r = Run({"key ALT+S", "type abc", "key TAB", "type abc",
-                       ClickChange(kCancelId), DumpStep("back.txt"), ClickConfigure(kCancelId)});
+                       ClickChange(IDCANCEL), DumpStep("back.txt"), ClickConfigure(IDCANCEL)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_FALSE(Dialog(DumpOf("back.txt")));
     EXPECT_EQ(win_.Read("control.ini"), before);
@@ -119,19 +119,19 @@ TEST_F(ChangePassword, WrongOldPasswordClearsAllThree) {
     win_.Write("control.ini", "[ScreenSaver]\r\nPassword=kiC\r\n[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
     RunResult r = Run({"key ALT+S", DumpStep("open.txt"), "type xyz", DumpStep("typed.txt"),
                        "key TAB", "type new", "key TAB", "type new", "key RETURN", DumpStep("wrong.txt"),
-                       "key RETURN", DumpStep("cleared.txt"), ClickChange(kCancelId), ClickConfigure(kOkId)});
+                       "key RETURN", DumpStep("cleared.txt"), ClickChange(IDCANCEL), ClickConfigure(IDOK)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
 
     Dump open = DumpOf("open.txt");
-    EXPECT_TRUE(Field(open, kOldId)->Enabled());
-    EXPECT_TRUE(Field(open, kOldId)->Focused());
-    for (int id : {kNewId, kRetypeId, kNewLabelId, kRetypeLabelId})
+    EXPECT_TRUE(Field(open, IDC_OLDPASSWORD)->Enabled());
+    EXPECT_TRUE(Field(open, IDC_OLDPASSWORD)->Focused());
+    for (int id : {IDC_NEWPASSWORD, IDC_RETYPEPASSWORD, IDC_NEWLABEL, IDC_RETYPELABEL})
         EXPECT_FALSE(Field(open, id)->Enabled()) << "control " << id;
-    EXPECT_TRUE(Field(open, kOkId)->Enabled()) << "OK is never disabled when changing a password";
+    EXPECT_TRUE(Field(open, IDOK)->Enabled()) << "OK is never disabled when changing a password";
     EXPECT_EQ(Dialog(open)->Field("defid"), "1");
 
     Dump typed = DumpOf("typed.txt");
-    for (int id : {kNewId, kRetypeId, kNewLabelId, kRetypeLabelId})
+    for (int id : {IDC_NEWPASSWORD, IDC_RETYPEPASSWORD, IDC_NEWLABEL, IDC_RETYPELABEL})
         EXPECT_TRUE(Field(typed, id)->Enabled()) << "control " << id;
 
     std::string caption;
@@ -141,16 +141,16 @@ TEST_F(ChangePassword, WrongOldPasswordClearsAllThree) {
     EXPECT_FALSE(WindowHoldingText(wrong, kMismatch)) << "the old password is checked first";
 
     Dump cleared = DumpOf("cleared.txt");
-    for (int id : {kOldId, kNewId, kRetypeId}) EXPECT_EQ(Field(cleared, id)->Text(), "") << "control " << id;
-    EXPECT_TRUE(Field(cleared, kOldId)->Focused());
-    EXPECT_FALSE(Field(cleared, kNewId)->Enabled()) << "the emptied Old field disables New again";
+    for (int id : {IDC_OLDPASSWORD, IDC_NEWPASSWORD, IDC_RETYPEPASSWORD}) EXPECT_EQ(Field(cleared, id)->Text(), "") << "control " << id;
+    EXPECT_TRUE(Field(cleared, IDC_OLDPASSWORD)->Focused());
+    EXPECT_FALSE(Field(cleared, IDC_NEWPASSWORD)->Enabled()) << "the emptied Old field disables New again";
     EXPECT_EQ(StoredPassword(), "kiC");
 }
 
 TEST_F(ChangePassword, RightOldPasswordWithEmptyNewClearsThePassword) {
     win_.Write("control.ini", "[ScreenSaver]\r\nPassword=kiC\r\n[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
     RunResult r = Run({"key ALT+S", "type ABC", "key RETURN", DumpStep("closed.txt"),
-                       ClickConfigure(kCancelId)});
+                       ClickConfigure(IDCANCEL)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_FALSE(Dialog(DumpOf("closed.txt"))) << DumpOf("closed.txt").raw;
     auto section = ParseIni(win_.Read("control.ini"))["ScreenSaver"];
@@ -160,7 +160,7 @@ TEST_F(ChangePassword, RightOldPasswordWithEmptyNewClearsThePassword) {
 TEST_F(ChangePassword, EmptyOldPasswordIsWrong) {
     win_.Write("control.ini", "[ScreenSaver]\r\nPassword=kiC\r\n[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
     RunResult r = Run({"key ALT+S", "key RETURN", DumpStep("wrong.txt"), "key RETURN",
-                       ClickChange(kCancelId), ClickConfigure(kCancelId)});
+                       ClickChange(IDCANCEL), ClickConfigure(IDCANCEL)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_TRUE(WindowHoldingText(DumpOf("wrong.txt"), kWrongOld)) << DumpOf("wrong.txt").raw;
     EXPECT_EQ(StoredPassword(), "kiC");
@@ -169,9 +169,9 @@ TEST_F(ChangePassword, EmptyOldPasswordIsWrong) {
 TEST_F(ChangePassword, FieldsTakeTwentyCharacters) {
     win_.Write("control.ini", "[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n");
     RunResult r = Run({"key ALT+S", "type abcdefghijklmnopqrstuvwxy", "key TAB",
-                       "type abcdefghijklmnopqrst", DumpStep("long.txt"), "key RETURN", ClickConfigure(kCancelId)});
+                       "type abcdefghijklmnopqrst", DumpStep("long.txt"), "key RETURN", ClickConfigure(IDCANCEL)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(Field(DumpOf("long.txt"), kNewId)->Text(), std::string(20, '*'));
+    EXPECT_EQ(Field(DumpOf("long.txt"), IDC_NEWPASSWORD)->Text(), std::string(20, '*'));
     // Both fields hold the same 20 characters, so the change succeeds with a 20-character password.
     EXPECT_EQ(StoredPassword().size(), 20u) << win_.Read("control.ini");
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using namespace orvanel_test;
+using namespace win16::test;
 using win16::test::RunOrvanel;
 using win16::test::RunResult;
 using win16::test::TempDir;
@@ -30,11 +30,11 @@ protected:
     IniSection Section(const std::string& name = kSection) { return ParseIni(win_.Read("control.ini"))[name]; }
     const DumpedWindow* Control(const Dump& d, int id) { return d.Control(kConfigureCaption, id); }
     std::vector<std::string> ListItems(const Dump& d) {
-        const DumpedWindow* list = Control(d, kListId);
+        const DumpedWindow* list = Control(d, IDC_BITMAPLIST);
         return list ? list->items : std::vector<std::string>{"<no list>"};
     }
     std::string CountLabel(const Dump& d) {
-        const DumpedWindow* label = Control(d, kCountId);
+        const DumpedWindow* label = Control(d, IDC_BITMAPCOUNT);
         return label ? label->Text() : "<no label>";
     }
     // Fifteen names in the file; the files themselves need not exist to be listed.
@@ -59,26 +59,26 @@ TEST_F(ConfigureDialog, OpensWithDefaultsAndSavesWhatWasEntered) {
     steps.push_back("key ALT+P");
     steps.push_back(DumpStep("filled.txt"));
     steps.push_back("shot " + (win_ / "configure.png"));
-    steps.push_back(ClickConfigure(kOkId));
+    steps.push_back(ClickConfigure(IDOK));
     RunResult r = Run(steps);
     EXPECT_EQ(r.exitCode, 1) << r.err;
 
     Dump open = DumpOf("open.txt");
-    ASSERT_TRUE(Control(open, kDelayId)) << open.raw;
-    EXPECT_EQ(Control(open, kDelayId)->Text(), "30");
+    ASSERT_TRUE(Control(open, IDC_DELAY)) << open.raw;
+    EXPECT_EQ(Control(open, IDC_DELAY)->Text(), "30");
     EXPECT_TRUE(ListItems(open).empty());
     EXPECT_EQ(CountLabel(open), "0");
-    EXPECT_EQ(Control(open, kProtectedId)->Check(), 0);
-    EXPECT_FALSE(Control(open, kSetPasswordId)->Enabled());
-    EXPECT_TRUE(Control(open, kNameId)->Focused()) << "the focus starts in the name field";
-    EXPECT_TRUE(Control(open, kOkId)->Default());
+    EXPECT_EQ(Control(open, IDC_PROTECTED)->Check(), 0);
+    EXPECT_FALSE(Control(open, IDC_SETPASSWORD)->Enabled());
+    EXPECT_TRUE(Control(open, IDC_BITMAPNAME)->Focused()) << "the focus starts in the name field";
+    EXPECT_TRUE(Control(open, IDOK)->Default());
 
     Dump filled = DumpOf("filled.txt");
     EXPECT_EQ(ListItems(filled), (std::vector<std::string>{"a.bmp", "b.bmp", "c.bmp"})) << "kept sorted";
     EXPECT_EQ(CountLabel(filled), "3");
-    EXPECT_EQ(Control(filled, kNameId)->Text(), "") << "each added name leaves the field empty";
-    EXPECT_EQ(Control(filled, kProtectedId)->Check(), 1);
-    EXPECT_TRUE(Control(filled, kSetPasswordId)->Enabled()) << "checking the box enables Set Password";
+    EXPECT_EQ(Control(filled, IDC_BITMAPNAME)->Text(), "") << "each added name leaves the field empty";
+    EXPECT_EQ(Control(filled, IDC_PROTECTED)->Check(), 1);
+    EXPECT_TRUE(Control(filled, IDC_SETPASSWORD)->Enabled()) << "checking the box enables Set Password";
     EXPECT_NE(filled.raw.find(" staleGdi=0 "), std::string::npos) << "the controls use no dead GDI handle\n" << filled.raw;
 
     IniSection expected = {{"Speed", "45"}, {"PWProtected", "1"}, {"BITMAP1", "a.bmp"}, {"BITMAP2", "b.bmp"},
@@ -93,7 +93,7 @@ TEST_F(ConfigureDialog, NameTheSearchCannotFindIsRefused) {
     steps.push_back("shot " + (win_ / "notfound.png"));
     steps.push_back("key RETURN");
     steps.push_back(DumpStep("after.txt"));
-    steps.push_back(ClickConfigure(kOkId));
+    steps.push_back(ClickConfigure(IDOK));
     RunResult r = Run(steps);
     EXPECT_EQ(r.exitCode, 1) << r.err;
 
@@ -106,20 +106,20 @@ TEST_F(ConfigureDialog, NameTheSearchCannotFindIsRefused) {
     EXPECT_FALSE(WindowHoldingText(after, kNotFound)) << "Enter closes the message";
     EXPECT_TRUE(ListItems(after).empty());
     EXPECT_EQ(CountLabel(after), "0");
-    EXPECT_EQ(Control(after, kNameId)->Text(), "nothere.bmp") << "the field keeps its text";
+    EXPECT_EQ(Control(after, IDC_BITMAPNAME)->Text(), "nothere.bmp") << "the field keeps its text";
     EXPECT_EQ(IniValue(Section(), "BITMAP1"), "");
 }
 
 TEST_F(ConfigureDialog, FullListShowsTheMaximumMessage) {
     WriteFullList(15);
     win_.Write("a.bmp", "BM");
-    std::vector<std::string> steps = {DumpStep("open.txt"), ClickConfigure(kAddId), DumpStep("empty_field.txt"),
+    std::vector<std::string> steps = {DumpStep("open.txt"), ClickConfigure(IDC_ADDBITMAP), DumpStep("empty_field.txt"),
                                       "key RETURN"};
     Append(steps, AddName("a.bmp"));
     steps.push_back(DumpStep("named.txt"));
     steps.push_back("key RETURN");
     steps.push_back(DumpStep("after.txt"));
-    steps.push_back(ClickConfigure(kCancelId));
+    steps.push_back(ClickConfigure(IDCANCEL));
     RunResult r = Run(steps);
     EXPECT_EQ(r.exitCode, 1) << r.err;
 
@@ -133,7 +133,7 @@ TEST_F(ConfigureDialog, FullListShowsTheMaximumMessage) {
     Dump after = DumpOf("after.txt");
     EXPECT_EQ(ListItems(after).size(), 15u);
     EXPECT_EQ(CountLabel(after), "15");
-    EXPECT_EQ(Control(after, kNameId)->Text(), "a.bmp") << "the field stays as it was";
+    EXPECT_EQ(Control(after, IDC_BITMAPNAME)->Text(), "a.bmp") << "the field stays as it was";
 }
 
 TEST_F(ConfigureDialog, FourteenthAndFifteenthName) {
@@ -141,7 +141,7 @@ TEST_F(ConfigureDialog, FourteenthAndFifteenthName) {
     win_.Write("a.bmp", "BM");
     std::vector<std::string> steps = AddName("a.bmp");
     steps.push_back(DumpStep("after.txt"));
-    steps.push_back(ClickConfigure(kOkId));
+    steps.push_back(ClickConfigure(IDOK));
     RunResult r = Run(steps);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     Dump after = DumpOf("after.txt");
@@ -153,9 +153,9 @@ TEST_F(ConfigureDialog, FourteenthAndFifteenthName) {
 
 TEST_F(ConfigureDialog, RemoveNeedsASelection) {
     win_.Write("control.ini", "[ScreenSaver.ORVANEL]\nBITMAP1=b.bmp\nBITMAP2=\nBITMAP3=a.bmp\nBITMAP4=none\n");
-    std::vector<std::string> steps = {DumpStep("open.txt"), ClickConfigure(kRemoveId), DumpStep("nothing.txt"),
-                                      ClickFirstItem(), ClickConfigure(kRemoveId), DumpStep("removed.txt"),
-                                      ClickConfigure(kOkId)};
+    std::vector<std::string> steps = {DumpStep("open.txt"), ClickConfigure(IDC_REMOVEBITMAP), DumpStep("nothing.txt"),
+                                      ClickFirstItem(), ClickConfigure(IDC_REMOVEBITMAP), DumpStep("removed.txt"),
+                                      ClickConfigure(IDOK)};
     RunResult r = Run(steps);
     EXPECT_EQ(r.exitCode, 1) << r.err;
 
@@ -188,9 +188,9 @@ TEST_F(ConfigureDialog, CancelLeavesTheFileByteForByte) {
     Append(steps, TypeDelay("15"));
     steps.push_back("key ALT+P");
     steps.push_back(ClickFirstItem());
-    steps.push_back(ClickConfigure(kRemoveId));
+    steps.push_back(ClickConfigure(IDC_REMOVEBITMAP));
     steps.push_back(DumpStep("changed.txt"));
-    steps.push_back(ClickConfigure(kCancelId));
+    steps.push_back(ClickConfigure(IDCANCEL));
     RunResult r = Run(steps);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(ListItems(DumpOf("changed.txt")), std::vector<std::string>{"x.bmp"}) << "a.bmp was added, then removed first";
@@ -199,7 +199,7 @@ TEST_F(ConfigureDialog, CancelLeavesTheFileByteForByte) {
 
 TEST_F(ConfigureDialog, EnterInTheNameFieldPressesOk) {
     win_.Write("a.bmp", "BM");
-    RunResult r = Run({ClickConfigure(kNameId), "type a.bmp", "key RETURN"});
+    RunResult r = Run({ClickConfigure(IDC_BITMAPNAME), "type a.bmp", "key RETURN"});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     IniSection s = Section();
     EXPECT_EQ(IniValue(s, "Speed"), "30");
@@ -217,17 +217,17 @@ TEST_F(ConfigureDialog, DelayFieldIsStoredAsTyped) {
         win_.Write("control.ini", "");
         std::vector<std::string> steps = TypeDelay(c.typed);
         steps.push_back(DumpStep("delay.txt"));
-        steps.push_back(ClickConfigure(kOkId));
+        steps.push_back(ClickConfigure(IDOK));
         RunResult r = Run(steps);
         EXPECT_EQ(r.exitCode, 1) << r.err;
-        EXPECT_EQ(Control(DumpOf("delay.txt"), kDelayId)->Text(), c.typed);
+        EXPECT_EQ(Control(DumpOf("delay.txt"), IDC_DELAY)->Text(), c.typed);
         EXPECT_EQ(IniValue(Section(), "Speed"), c.stored) << win_.Read("control.ini");
     }
     // A stored 5 shows as 10 the next time.
     win_.Write("control.ini", "[ScreenSaver.ORVANEL]\nSpeed=5\n");
-    RunResult r = Run({DumpStep("reopen.txt"), ClickConfigure(kCancelId)});
+    RunResult r = Run({DumpStep("reopen.txt"), ClickConfigure(IDCANCEL)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(Control(DumpOf("reopen.txt"), kDelayId)->Text(), "10");
+    EXPECT_EQ(Control(DumpOf("reopen.txt"), IDC_DELAY)->Text(), "10");
 }
 
 // Any nonzero "PWProtected" counts as on, and the box's toggle turns it off (a 2 put in by hand
@@ -248,12 +248,12 @@ TEST_F(ConfigureDialog, UncheckingProtectionDisablesSetPassword) {
         std::vector<std::string> steps = {DumpStep("on.txt")};
         for (int i = 0; i < c.toggles; ++i) steps.push_back("key ALT+P");
         steps.push_back(DumpStep("after.txt"));
-        steps.push_back(ClickConfigure(kOkId));
+        steps.push_back(ClickConfigure(IDOK));
         RunResult r = Run(steps);
         EXPECT_EQ(r.exitCode, 1) << r.err;
-        EXPECT_EQ(Control(DumpOf("on.txt"), kSetPasswordId)->Enabled(), std::string(c.stored) != "0");
-        EXPECT_EQ(Control(DumpOf("after.txt"), kSetPasswordId)->Enabled(), c.check != 0);
-        EXPECT_EQ(Control(DumpOf("after.txt"), kProtectedId)->Check(), c.check);
+        EXPECT_EQ(Control(DumpOf("on.txt"), IDC_SETPASSWORD)->Enabled(), std::string(c.stored) != "0");
+        EXPECT_EQ(Control(DumpOf("after.txt"), IDC_SETPASSWORD)->Enabled(), c.check != 0);
+        EXPECT_EQ(Control(DumpOf("after.txt"), IDC_PROTECTED)->Check(), c.check);
         EXPECT_EQ(IniValue(Section(), "PWProtected"), c.written);
     }
 }
@@ -268,8 +268,8 @@ TEST_F(ConfigureDialog, NotesShowTheWholeText) {
         "designed to read .bmp files pre-dating Windows 3.0. This program comes with no guarantees, and may not "
         "operate under some system architectures.";
     ASSERT_EQ(notes.size(), 674u);
-    RunResult r = Run({ClickConfigure(kNotesId), DumpStep("notes.txt"), "shot " + (win_ / "notes.png"), "key RETURN",
-                       DumpStep("after.txt"), ClickConfigure(kCancelId)});
+    RunResult r = Run({ClickConfigure(IDC_NOTES), DumpStep("notes.txt"), "shot " + (win_ / "notes.png"), "key RETURN",
+                       DumpStep("after.txt"), ClickConfigure(IDCANCEL)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
     std::string caption;
     EXPECT_TRUE(WindowHoldingText(DumpOf("notes.txt"), notes, &caption)) << DumpOf("notes.txt").raw;
@@ -283,13 +283,13 @@ TEST_F(ConfigureDialog, LongNamesAreCutToTwelveCharacters) {
     win_.Write("verylongname.bmp", "BM");  // only the full name exists
     std::vector<std::string> steps = AddName("longfilename.bmp");
     steps.push_back(DumpStep("first.txt"));
-    Append(steps, {ClickConfigure(kNameId), "key HOME"});
+    Append(steps, {ClickConfigure(IDC_BITMAPNAME), "key HOME"});
     for (int i = 0; i < 16; ++i) steps.push_back("key DELETE");
     steps.push_back("type verylongname.bmp");
-    steps.push_back(ClickConfigure(kAddId));
+    steps.push_back(ClickConfigure(IDC_ADDBITMAP));
     steps.push_back(DumpStep("second.txt"));
     steps.push_back("key RETURN");
-    steps.push_back(ClickConfigure(kOkId));
+    steps.push_back(ClickConfigure(IDOK));
     RunResult r = Run(steps);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(ListItems(DumpOf("first.txt")), std::vector<std::string>{"longfilename"});
@@ -307,7 +307,7 @@ TEST_F(ConfigureDialog, NamesWithDirectoriesAreLookedUpAsTyped) {
     Append(steps, AddName("no\\x.bmp"));
     steps.push_back(DumpStep("refused.txt"));
     steps.push_back("key RETURN");
-    steps.push_back(ClickConfigure(kOkId));
+    steps.push_back(ClickConfigure(IDOK));
     RunResult r = Run(steps);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(ListItems(DumpOf("added.txt")), std::vector<std::string>{"sub\\x.bmp"});
@@ -331,7 +331,7 @@ TEST_F(ConfigureDialog, NonAsciiNameIsLookedUpAndStoredAsRead) {
     std::vector<std::string> steps = AddName("\xC3\xA9t\xC3\xA9.bmp");
     steps.push_back(DumpStep("added.txt"));
     if (!searchFinds) steps.push_back("key RETURN");
-    steps.push_back(ClickConfigure(kOkId));
+    steps.push_back(ClickConfigure(IDOK));
     RunResult r = Run(steps);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     Dump added = DumpOf("added.txt");
@@ -350,10 +350,10 @@ TEST_F(ConfigureDialog, NonAsciiNameIsLookedUpAndStoredAsRead) {
 // A click on a control inside the group box goes to the control: the group box lets clicks
 // through to the windows under it.
 TEST_F(ConfigureDialog, ClicksInsideTheGroupBoxReachItsControls) {
-    RunResult r = Run({ClickConfigure(kProtectedId), DumpStep("checked.txt"), ClickConfigure(kSetPasswordId),
-                       DumpStep("change.txt"), "key ESCAPE", ClickConfigure(kCancelId)});
+    RunResult r = Run({ClickConfigure(IDC_PROTECTED), DumpStep("checked.txt"), ClickConfigure(IDC_SETPASSWORD),
+                       DumpStep("change.txt"), "key ESCAPE", ClickConfigure(IDCANCEL)});
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    EXPECT_EQ(Control(DumpOf("checked.txt"), kProtectedId)->Check(), 1) << DumpOf("checked.txt").raw;
+    EXPECT_EQ(Control(DumpOf("checked.txt"), IDC_PROTECTED)->Check(), 1) << DumpOf("checked.txt").raw;
     EXPECT_TRUE(DumpOf("change.txt").Window("Change Password")) << DumpOf("change.txt").raw;
 }
 
@@ -364,7 +364,7 @@ TEST_F(ConfigureDialog, ReadOnlySettingsFileLosesNothing) {
     win_.Write("a.bmp", "BM");
     std::vector<std::string> steps = AddName("a.bmp");
     Append(steps, TypeDelay("45"));
-    steps.push_back(ClickConfigure(kOkId));
+    steps.push_back(ClickConfigure(IDOK));
     RunResult r = Run(steps);
     EXPECT_EQ(r.exitCode, 1) << r.err;
     EXPECT_EQ(r.signal, 0);

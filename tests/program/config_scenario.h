@@ -11,25 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "dump_reader.h"
+#include "support/window_dump.h"
+#include "orvanel_ids.h"
 #include "support/run_orvanel.h"
 #include "support/temp_dir.h"
 
-namespace orvanel_test {
+namespace win16::test {
 
 inline const char kConfigureCaption[] = "Orvanel  -  Version 1.2  (Nov. 1994)";
 inline const char kChangeCaption[] = "Change Password";
-
-// Control ids of dialog 2003.
-enum ConfigureId {
-    kListId = 1000, kAddId = 1001, kRemoveId = 1002, kNameId = 1003, kCountId = 1005, kNotesId = 1008,
-    kDelayId = 101, kProtectedId = 108, kSetPasswordId = 109, kOkId = 1, kCancelId = 2
-};
-// Control ids of dialog 2000.
-enum ChangeId {
-    kOldLabelId = 100, kNewLabelId = 101, kRetypeLabelId = 102, kOldId = 104, kNewId = 105, kRetypeId = 106,
-    kHelpId = 109
-};
 
 // The keys of one section in file order, and the file's sections.
 using IniSection = std::vector<std::pair<std::string, std::string>>;
@@ -109,7 +99,7 @@ inline const Layout& ControlLayout() {
         };
         collect(configure, kConfigureCaption, l.configure);
         collect(change, kChangeCaption, l.change);
-        if (const DumpedWindow* list = configure.Control(kConfigureCaption, kListId)) {
+        if (const DumpedWindow* list = configure.Control(kConfigureCaption, IDC_BITMAPLIST)) {
             int left = 0, top = 0, right = 0, bottom = 0;
             std::sscanf(list->Field("rect").c_str(), "%d,%d,%d,%d", &left, &top, &right, &bottom);
             l.listTop = top;
@@ -158,7 +148,7 @@ inline std::string ClickFirstItem() {
 // The steps that replace the delay field's text with `text`, as a user would: click into it,
 // go to its end and rub out what is there.
 inline std::vector<std::string> TypeDelay(const std::string& text) {
-    std::vector<std::string> steps = {ClickConfigure(kDelayId), "key END"};
+    std::vector<std::string> steps = {ClickConfigure(IDC_DELAY), "key END"};
     for (int i = 0; i < 6; ++i) steps.push_back("key BACK");
     if (!text.empty()) steps.push_back("type " + text);
     return steps;
@@ -166,11 +156,11 @@ inline std::vector<std::string> TypeDelay(const std::string& text) {
 
 // The steps that type a name into the name field and press Add Bitmap.
 inline std::vector<std::string> AddName(const std::string& name) {
-    return {ClickConfigure(kNameId), "type " + name, ClickConfigure(kAddId)};
+    return {ClickConfigure(IDC_BITMAPNAME), "type " + name, ClickConfigure(IDC_ADDBITMAP)};
 }
 
 inline void Append(std::vector<std::string>& steps, const std::vector<std::string>& more) {
     steps.insert(steps.end(), more.begin(), more.end());
 }
 
-}  // namespace orvanel_test
+}  // namespace win16::test

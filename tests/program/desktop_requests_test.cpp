@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "orvanel_ids.h"
 #include "support/run_orvanel.h"
 #include "support/temp_dir.h"
 #include "support/window_dump.h"
 
-using win16::test::FindRecords;
+using win16::test::DumpedWindow;
 using win16::test::ParseDump;
 using win16::test::RunOrvanel;
 using win16::test::RunResult;
@@ -23,12 +24,7 @@ namespace {
 const char kProtected[] = "[ScreenSaver.ORVANEL]\nSpeed=10\nPWProtected=1\nBITMAP1=\n[ScreenSaver]\nPassword=kiC\n";
 const char kOpen[] = "[ScreenSaver.ORVANEL]\nSpeed=10\nBITMAP1=\n";
 
-size_t Dialogs(const std::string& dump) {
-    size_t n = 0;
-    for (const auto& r : FindRecords(ParseDump(dump), "class", "#32770"))
-        if (r.indent == 0) ++n;
-    return n;
-}
+size_t Dialogs(const std::string& dump) { return ParseDump(dump).Dialogs().size(); }
 
 TEST(DesktopClose, TheSaverRunsOnWithItsScreenAsItWas) {
     struct Case {
@@ -75,10 +71,9 @@ TEST(WakingInput, OpensAnEmptyPromptAndThePasswordThenEndsTheSaver) {
         RunResult r =
             RunOrvanel({"/s"}, win.Path(), {"wait 500", wake, "dump " + (win / "d.txt"), "type abc", "key RETURN"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        std::vector<win16::test::DumpRecord> d = ParseDump(win.Read("d.txt"));
-        std::vector<win16::test::DumpRecord> edits = FindRecords(d, "id", "107");
+        std::vector<DumpedWindow> edits = ParseDump(win.Read("d.txt")).FindAll("id", std::to_string(IDC_PASSWORD));
         ASSERT_EQ(edits.size(), 1u) << "the prompt is up";
-        EXPECT_EQ(edits[0].Get("text"), "") << "the waking key typed nothing into it";
+        EXPECT_EQ(edits[0].Text(), "") << "the waking key typed nothing into it";
     }
 }
 

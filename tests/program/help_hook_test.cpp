@@ -4,12 +4,13 @@
 
 #include <vector>
 
-#include "dump_reader.h"
 #include "kernel/kernel_internal.h"
-#include "support/temp_dir.h"
-#include "user/user_internal.h"
+#include "orvanel_ids.h"
 #include "startup/startup.h"
 #include "support/headless_session.h"
+#include "support/temp_dir.h"
+#include "support/window_dump.h"
+#include "user/user_internal.h"
 
 namespace {
 
@@ -180,14 +181,14 @@ TEST(HelpInDialogs, F1AndTheHelpButtonOpenHelp) {
 
     // The F1 key-down never reached the New field: its text is what was typed, and the help
     // box was owned by the change-password dialog.
-    orvanel_test::Dump after = orvanel_test::ParseDump(win.Read("after.txt"));
-    const orvanel_test::DumpedWindow* newField = nullptr;
+    win16::test::Dump after = win16::test::ParseDump(win.Read("after.txt"));
+    const win16::test::DumpedWindow* newField = nullptr;
     for (const auto& w : after.windows)
-        if (w.depth > 0 && w.Id() == 105 && w.Field("class") == "Edit") newField = &w;
+        if (w.depth > 0 && w.Id() == IDC_NEWPASSWORD && w.Field("class") == "Edit") newField = &w;
     ASSERT_TRUE(newField) << after.raw;
     EXPECT_EQ(newField->Text(), "**");
     EXPECT_TRUE(newField->Focused());
-    orvanel_test::Dump help = orvanel_test::ParseDump(win.Read("help.txt"));
+    win16::test::Dump help = win16::test::ParseDump(win.Read("help.txt"));
     ASSERT_FALSE(help.windows.empty());
     EXPECT_EQ(help.windows[0].Text(), "Windows Help") << help.raw;
     auto dialog = help.TopLevel("Change Password");

@@ -13,7 +13,7 @@
 #include "program/saver_fixtures.h"
 #include "support/run_orvanel.h"
 
-using namespace saver_test;
+using namespace win16::test;
 using win16::test::BmpFile;
 
 namespace {

@@ -10,86 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "orvanel_ids.h"
 #include "password/password.h"
 #include "program/saver_fixtures.h"
 #include "support/run_orvanel.h"
+#include "support/window_dump.h"
 
-using namespace saver_test;
+using namespace win16::test;
 using win16::test::RunOrvanel;
 using win16::test::RunResult;
 using win16::test::TempDir;
 
 namespace {
-
-// One window line of a dump.
-struct DumpWindow {
-    std::string cls, text;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool child = false;
-    int id = 0;
-    std::string hwnd, owner;
-};
-
-// The quoted value after `key="` up to the next quote, escapes kept as written.
-bool Quoted(const std::string& line, const std::string& key, size_t& at, std::string& value) {
-    size_t start = line.find(key + "=\"", at);
-    if (start == std::string::npos) return false;
-    start += key.size() + 2;
-    size_t stop = line.find('"', start);
-    if (stop == std::string::npos) return false;
-    value = line.substr(start, stop - start);
-    at = stop + 1;
-    return true;
-}
-
-std::string Word(const std::string& line, const std::string& key) {
-    size_t start = line.find(" " + key + "=");
-    if (start == std::string::npos) return "";
-    start += key.size() + 2;
-    return line.substr(start, line.find(' ', start) - start);
-}
-
-std::vector<DumpWindow> ParseDump(const std::string& dump) {
-    std::vector<DumpWindow> out;
-    size_t pos = 0;
-    while (pos < dump.size()) {
-        size_t end = dump.find('\n', pos);
-        if (end == std::string::npos) end = dump.size();
-        std::string l = dump.substr(pos, end - pos);
-        pos = end + 1;
-        size_t indent = l.find_first_not_of(' ');
-        if (indent == std::string::npos || l.compare(indent, 12, "window hwnd=") != 0) continue;
-        DumpWindow w;
-        w.child = indent > 0;
-        w.hwnd = Word(l, "hwnd");
-        size_t at = indent;
-        std::string rect;
-        if (!Quoted(l, "class", at, w.cls) || !Quoted(l, "text", at, w.text)) continue;
-        rect = Word(l.substr(at), "rect");
-        if (std::sscanf(rect.c_str(), "%d,%d,%d,%d", &w.left, &w.top, &w.right, &w.bottom) != 4) continue;
-        std::string rest = l.substr(at);
-        if (std::string id = Word(rest, "id"); !id.empty()) w.id = std::stoi(id);
-        w.owner = Word(rest, "owner");
-        out.push_back(w);
-    }
-    return out;
-}
-
-std::vector<DumpWindow> Dialogs(const std::vector<DumpWindow>& ws) {
-    std::vector<DumpWindow> d;
-    for (const DumpWindow& w : ws)
-        if (!w.child && w.cls == "#32770") d.push_back(w);
-    return d;
-}
-
-const DumpWindow* Control(const std::vector<DumpWindow>& ws, const std::string& dialogHwnd, int id) {
-    bool inside = false;
-    for (const DumpWindow& w : ws) {
-        if (!w.child) inside = w.hwnd == dialogHwnd;
-        else if (inside && w.id == id) return &w;
-    }
-    return nullptr;
-}
 
 const char kPrompted[] = "[ScreenSaver.ORVANEL]\nSpeed=10\nPWProtected=1\nBITMAP1=\n[ScreenSaver]\nPassword=kiC\n";
 
@@ -102,9 +34,9 @@ TEST(PasswordPromptRun, TheRightPasswordInAnyLetterCaseEndsTheSaver) {
                                  {"wait 100", "key SPACE", "dump " + (win / "d.txt"), std::string("type ") + typed,
                                   "key RETURN"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        std::vector<DumpWindow> d = Dialogs(ParseDump(win.Read("d.txt")));
+        std::vector<DumpedWindow> d = ParseDump(win.Read("d.txt")).Dialogs();
         ASSERT_EQ(d.size(), 1u) << "the prompt was up";
-        EXPECT_EQ(d[0].text, "Orvanel");
+        EXPECT_EQ(d[0].Text(), "Orvanel");
     }
 }
 
@@ -121,24 +53,26 @@ TEST(PasswordPromptRun, OpensCentredOnTheScreenWithAnEmptyFieldAndTheExclamation
         o.script = {"key SPACE", "dump " + (win / "d.txt"), "shot " + (win / "s.png"), "key ESCAPE"};
         RunResult r = RunOrvanel(o);
         EXPECT_EQ(r.exitCode, 124) << "Cancel leaves the saver running";
-        std::vector<DumpWindow> all = ParseDump(win.Read("d.txt"));
-        std::vector<DumpWindow> d = Dialogs(all);
+        Dump all = ParseDump(win.Read("d.txt"));
+        std::vector<DumpedWindow> d = all.Dialogs();
         ASSERT_EQ(d.size(), 1u);
-        int width = d[0].right - d[0].left, height = d[0].bottom - d[0].top;
-        EXPECT_EQ(d[0].left, w / 2 - width / 2);
-        EXPECT_EQ(d[0].top, h / 2 - height / 2);
-        const DumpWindow* edit = Control(all, d[0].hwnd, 107);
+        DumpedWindow::Rect box = d[0].Bounds();
+        int width = box.right - box.left, height = box.bottom - box.top;
+        EXPECT_EQ(box.left, w / 2 - width / 2);
+        EXPECT_EQ(box.top, h / 2 - height / 2);
+        const DumpedWindow* edit = all.Control(d[0], IDC_PASSWORD);
         ASSERT_NE(edit, nullptr);
-        EXPECT_EQ(edit->text, "");
+        EXPECT_EQ(edit->Text(), "");
         // The icon control shows something: the system's exclamation icon.
-        const DumpWindow* icon = Control(all, d[0].hwnd, 108);
+        const DumpedWindow* icon = all.Control(d[0], IDC_NOTICEICON);
         ASSERT_NE(icon, nullptr);
         std::optional<win16::gdi::Surface> shot = win16::test::ReadPng(win / "s.png");
         ASSERT_TRUE(shot.has_value());
         std::set<uint32_t> colours;
-        for (int y = icon->top; y < icon->bottom; ++y)
-            for (int x = icon->left; x < icon->right; ++x) colours.insert(shot->Row(y)[x]);
-        EXPECT_GT(colours.size(), 1u) << "an icon is drawn in control 108";
+        DumpedWindow::Rect iconBox = icon->Bounds();
+        for (int y = iconBox.top; y < iconBox.bottom; ++y)
+            for (int x = iconBox.left; x < iconBox.right; ++x) colours.insert(shot->Row(y)[x]);
+        EXPECT_GT(colours.size(), 1u) << "an icon is drawn in the icon control";
     }
 }
 
@@ -151,23 +85,23 @@ TEST(PasswordPromptRun, AWrongPasswordShowsTheNoticeThenBothCloseAndTheSaverRuns
                               "type abc", "key RETURN"});
     EXPECT_EQ(r.exitCode, 0) << "the second prompt took the right password: " << r.err;
 
-    std::vector<DumpWindow> notice = ParseDump(win.Read("notice.txt"));
-    std::vector<DumpWindow> d = Dialogs(notice);
+    Dump notice = ParseDump(win.Read("notice.txt"));
+    std::vector<DumpedWindow> d = notice.Dialogs();
     ASSERT_EQ(d.size(), 2u) << "the notice over the prompt";
-    EXPECT_EQ(d[0].text, "Orvanel");
-    EXPECT_EQ(d[0].owner, d[1].hwnd) << "owned by the prompt";
-    const DumpWindow* text = Control(notice, d[0].hwnd, -1);
+    EXPECT_EQ(d[0].Text(), "Orvanel");
+    EXPECT_EQ(d[0].Owner(), d[1].Hwnd()) << "owned by the prompt";
+    const DumpedWindow* text = notice.Control(d[0], IDC_STATIC);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->text, "Incorrect password;\\n\\nCheck your screen saver password and try again.");
+    EXPECT_EQ(text->Text(), "Incorrect password;\n\nCheck your screen saver password and try again.");
 
-    EXPECT_TRUE(Dialogs(ParseDump(win.Read("after.txt"))).empty()) << "both closed";
+    EXPECT_TRUE(ParseDump(win.Read("after.txt")).Dialogs().empty()) << "both closed";
     EXPECT_NE(win.Read("notice.txt").find(" staleGdi=0 "), std::string::npos) << "no dead GDI handle used";
 
-    std::vector<DumpWindow> again = ParseDump(win.Read("again.txt"));
-    ASSERT_EQ(Dialogs(again).size(), 1u);
-    const DumpWindow* edit = Control(again, Dialogs(again)[0].hwnd, 107);
+    Dump again = ParseDump(win.Read("again.txt"));
+    ASSERT_EQ(again.Dialogs().size(), 1u);
+    const DumpedWindow* edit = again.Control(again.Dialogs()[0], IDC_PASSWORD);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->text, "") << "a fresh, empty prompt";
+    EXPECT_EQ(edit->Text(), "") << "a fresh, empty prompt";
 }
 
 TEST(PasswordPromptRun, CancelAndTheSwallowedCommands) {
@@ -193,7 +127,7 @@ TEST(PasswordPromptRun, CancelAndTheSwallowedCommands) {
         script.push_back("dump " + (win / "d.txt"));
         RunResult r = RunOrvanel({"/s"}, win.Path(), script);
         EXPECT_EQ(r.exitCode, 124) << "the saver still runs: " << r.err;
-        EXPECT_EQ(Dialogs(ParseDump(win.Read("d.txt"))).size(), c.promptStays ? 1u : 0u);
+        EXPECT_EQ(ParseDump(win.Read("d.txt")).Dialogs().size(), c.promptStays ? 1u : 0u);
     }
 }
 
@@ -203,11 +137,11 @@ TEST(PasswordPromptRun, TheFieldTakesTwentyCharactersMasked) {
     RunResult r = RunOrvanel({"/s"}, win.Path(),
                              {"key SPACE", "type abcdefghijklmnopqrstuvwxy", "dump " + (win / "d.txt"), "key ESCAPE"});
     EXPECT_EQ(r.exitCode, 124);
-    std::vector<DumpWindow> all = ParseDump(win.Read("d.txt"));
-    ASSERT_EQ(Dialogs(all).size(), 1u);
-    const DumpWindow* edit = Control(all, Dialogs(all)[0].hwnd, 107);
+    Dump all = ParseDump(win.Read("d.txt"));
+    ASSERT_EQ(all.Dialogs().size(), 1u);
+    const DumpedWindow* edit = all.Control(all.Dialogs()[0], IDC_PASSWORD);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->text, std::string(20, '*'));
+    EXPECT_EQ(edit->Text(), std::string(20, '*'));
 }
 
 TEST(PasswordPromptRun, TheProtectionSwitchAndAMissingPassword) {
@@ -247,7 +181,7 @@ TEST(PasswordPromptRun, TheSlideshowGoesOnBehindThePrompt) {
                              {"wait 100", "key SPACE", "dump " + (win / "d.txt"), "wait 9900", "shot " + (win / "s.png"),
                               "type abc", "key RETURN"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::vector<DumpWindow> d = Dialogs(ParseDump(win.Read("d.txt")));
+    std::vector<DumpedWindow> d = ParseDump(win.Read("d.txt")).Dialogs();
     ASSERT_EQ(d.size(), 1u);
     std::optional<win16::gdi::Surface> shot = win16::test::ReadPng(win / "s.png");
     ASSERT_TRUE(shot.has_value());
@@ -255,7 +189,7 @@ TEST(PasswordPromptRun, TheSlideshowGoesOnBehindThePrompt) {
     long differ = 0, compared = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
-            if (x >= d[0].left && x < d[0].right && y >= d[0].top && y < d[0].bottom) continue;
+            if (d[0].Bounds().Contains(x, y)) continue;
             size_t at = static_cast<size_t>(479 - y) * win16::test::DibStride(640, 24) + 3 * x;
             uint32_t expected = bmp.bits[at + 2] << 16 | bmp.bits[at + 1] << 8 | bmp.bits[at];
             ++compared;
@@ -286,15 +220,15 @@ protected:
 };
 
 TEST_F(PromptProcedureTest, OpeningStepsGreyCloseLimitTheFieldAndSetTheIcon) {
-    HWND dlg = CreateDialog(AppInstance, MAKEINTRESOURCE(2001), owner_, DLGGETPASSWORD);
+    HWND dlg = CreateDialog(AppInstance, MAKEINTRESOURCE(IDD_GETPASSWORD), owner_, DLGGETPASSWORD);
     ASSERT_NE(dlg, nullptr);
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);  // the posted EM_LIMITTEXT
     EXPECT_TRUE(IsWindowVisible(dlg));
     UINT state = GetMenuState(GetSystemMenu(dlg, FALSE), SC_CLOSE, MF_BYCOMMAND);
     EXPECT_EQ(state & (MF_GRAYED | MF_DISABLED), static_cast<UINT>(MF_GRAYED | MF_DISABLED));
-    EXPECT_EQ(SendDlgItemMessage(dlg, 108, STM_GETICON, 0, 0), HANDLE_WORD(LoadIcon(nullptr, IDI_EXCLAMATION)));
-    HWND edit = GetDlgItem(dlg, 107);
+    EXPECT_EQ(SendDlgItemMessage(dlg, IDC_NOTICEICON, STM_GETICON, 0, 0), HANDLE_WORD(LoadIcon(nullptr, IDI_EXCLAMATION)));
+    HWND edit = GetDlgItem(dlg, IDC_PASSWORD);
     SetWindowText(edit, "");
     for (int i = 0; i < 25; ++i) SendMessage(edit, WM_CHAR, 'a', 0);
     EXPECT_EQ(GetWindowTextLength(edit), 20);
@@ -302,7 +236,7 @@ TEST_F(PromptProcedureTest, OpeningStepsGreyCloseLimitTheFieldAndSetTheIcon) {
 }
 
 TEST_F(PromptProcedureTest, ThePromptsAnswersByMessage) {
-    HWND dlg = CreateDialog(AppInstance, MAKEINTRESOURCE(2001), owner_, DLGGETPASSWORD);
+    HWND dlg = CreateDialog(AppInstance, MAKEINTRESOURCE(IDD_GETPASSWORD), owner_, DLGGETPASSWORD);
     ASSERT_NE(dlg, nullptr);
     struct Case {
         UINT msg;
@@ -332,10 +266,10 @@ TEST_F(PromptProcedureTest, ThePromptsAnswersByMessage) {
 }
 
 TEST_F(PromptProcedureTest, TheNoticesAnswersByMessage) {
-    HWND dlg = CreateDialog(AppInstance, MAKEINTRESOURCE(2002), owner_, DLGINVALIDPASSWORD);
+    HWND dlg = CreateDialog(AppInstance, MAKEINTRESOURCE(IDD_INVALIDPASSWORD), owner_, DLGINVALIDPASSWORD);
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(NoticeDismissed, 0);
-    EXPECT_EQ(SendDlgItemMessage(dlg, 108, STM_GETICON, 0, 0), HANDLE_WORD(LoadIcon(nullptr, IDI_HAND)));
+    EXPECT_EQ(SendDlgItemMessage(dlg, IDC_NOTICEICON, STM_GETICON, 0, 0), HANDLE_WORD(LoadIcon(nullptr, IDI_HAND)));
     char caption[32] = "";
     GetWindowText(dlg, caption, sizeof caption);
     EXPECT_STREQ(caption, "Orvanel");

@@ -9,7 +9,7 @@
 
 #include "program/saver_fixtures.h"
 
-using namespace saver_test;
+using namespace win16::test;
 using win16::test::BmpFile;
 
 namespace {

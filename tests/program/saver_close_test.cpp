@@ -11,7 +11,7 @@
 #include "program/saver_fixtures.h"
 #include "support/run_orvanel.h"
 
-using namespace saver_test;
+using namespace win16::test;
 
 namespace {
 

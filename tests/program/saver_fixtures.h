@@ -17,11 +17,12 @@
 #include "settings/settings.h"
 #include "startup/startup.h"
 #include "support/headless_session.h"
+#include "support/imagemagick.h"
 #include "support/images.h"
 #include "support/temp_dir.h"
 #include "win16.h"
 
-namespace saver_test {
+namespace win16::test {
 
 inline LRESULT CALLBACK PlainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hwnd, msg, wParam, lParam);
@@ -213,4 +214,4 @@ inline long LitPixelsOutside(const win16::gdi::Surface& screen, int left, int to
     return lit;
 }
 
-}  // namespace saver_test
+}  // namespace win16::test

@@ -20,7 +20,7 @@
 #include "support/headless_session.h"
 #include "win16.h"
 
-namespace saver_run {
+namespace win16::test {
 
 // Starts the saver window and dispatches its messages until the session's script is used up;
 // `afterTick(n)` runs after the n-th tick of the slideshow has been handled. Returns the ticks.
@@ -87,4 +87,4 @@ inline long ResidentBytes() {
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-}  // namespace saver_run
+}  // namespace win16::test

@@ -15,7 +15,7 @@
 
 namespace {
 
-using namespace orvanel_test;
+using namespace win16::test;
 using win16::test::RunOptions;
 using win16::test::RunOrvanel;
 using win16::test::RunResult;
@@ -43,7 +43,7 @@ TEST(SettingsFolder, TheDialogWritesTheUsersConfigFolderAndTheSaverReadsIt) {
 
     std::vector<std::string> steps = TypeDelay("10");
     Append(steps, AddName("pic.bmp"));
-    steps.push_back(ClickConfigure(kOkId));
+    steps.push_back(ClickConfigure(IDOK));
     RunResult r = RunOrvanel(InHome(home, start, "/c", steps));
     ASSERT_EQ(r.exitCode, 1) << r.err;
 

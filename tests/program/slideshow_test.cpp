@@ -10,7 +10,7 @@
 #include "program/saver_fixtures.h"
 #include "support/run_orvanel.h"
 
-using namespace saver_test;
+using namespace win16::test;
 using win16::test::RunOrvanel;
 using win16::test::RunResult;
 using win16::test::TempDir;

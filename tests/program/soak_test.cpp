@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "orvanel_ids.h"
 #include "program/saver_fixtures.h"
 #include "program/saver_run.h"
 
@@ -16,8 +17,8 @@ extern "C" const char* __asan_default_options() { return "quarantine_size_mb=1";
 
 namespace {
 
-using saver_test::DistinctColours;
-using saver_test::HonestBmp;
+using win16::test::DistinctColours;
+using win16::test::HonestBmp;
 using win16::test::BmpFile;
 
 // Run-length streams: per row a few runs and an end of line, then the end of the picture.
@@ -91,16 +92,16 @@ TEST(SaverSoak, TenThousandPicturesEndAsTheFirstCycleEnded) {
     std::map<std::string, long> firstCycle, end;
     long firstResident = 0, halfResident = 0, endResident = 0;
     int shown = 0;
-    int ticks = saver_run::RunSaver([&](int tick) {
+    int ticks = win16::test::RunSaver([&](int tick) {
         shown += ImageLoaded;
         if (tick == cycle) {
-            firstCycle = saver_run::Live(session.Counts());
-            firstResident = saver_run::ResidentBytes();
+            firstCycle = win16::test::Live(session.Counts());
+            firstResident = win16::test::ResidentBytes();
         }
-        if (tick == kPictures / cycle / 2 * cycle) halfResident = saver_run::ResidentBytes();
+        if (tick == kPictures / cycle / 2 * cycle) halfResident = win16::test::ResidentBytes();
         if (tick == kPictures) {
-            end = saver_run::Live(session.Counts());
-            endResident = saver_run::ResidentBytes();
+            end = win16::test::Live(session.Counts());
+            endResident = win16::test::ResidentBytes();
         }
     });
     ASSERT_EQ(ticks, kPictures);
@@ -115,7 +116,7 @@ TEST(SaverSoak, TenThousandPicturesEndAsTheFirstCycleEnded) {
         << "resident " << firstResident << " after the first cycle, " << endResident << " at the end";
     EXPECT_LE(endResident - halfResident, 256 << 10)
         << "resident " << halfResident << " half-way, " << endResident << " at the end";
-    saver_run::EndSaver();
+    win16::test::EndSaver();
 }
 
 struct FailureCase {
@@ -161,16 +162,16 @@ TEST(SaverSoak, EveryLoadFailureLeavesNothingBehind) {
                                                 "[ScreenSaver.ORVANEL]\r\nSpeed=10\r\nBITMAP1=good.bmp\r\n"
                                                 "BITMAP2=bad.bmp\r\nBITMAP3=\r\n"));
         // The class icon is loaded once for the module and stays, as on Windows.
-        LoadIcon(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(100));
-        std::map<std::string, long> before = saver_run::Live(session.Counts());
+        LoadIcon(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(IDI_ORVANEL));
+        std::map<std::string, long> before = win16::test::Live(session.Counts());
         std::vector<int> loaded;
-        int ticks = saver_run::RunSaver([&](int) { loaded.push_back(ImageLoaded); });
+        int ticks = win16::test::RunSaver([&](int) { loaded.push_back(ImageLoaded); });
         // Ticks at 10 s and 20 s; the failure at the second kills the timer, so none at 30 s.
         EXPECT_EQ(ticks, 2);
         EXPECT_EQ(loaded, (std::vector<int>{1, 0}));
         EXPECT_EQ(session.Counts().timers, before["timers"]) << "the failure stopped the timer";
-        saver_run::EndSaver();
-        EXPECT_EQ(saver_run::Live(session.Counts()), before);
+        win16::test::EndSaver();
+        EXPECT_EQ(win16::test::Live(session.Counts()), before);
     }
 }
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "dump_reader.h"
+#include "support/window_dump.h"
 #include "kernel/kernel_internal.h"
 #include "startup/startup.h"
 #include "support/headless_session.h"
@@ -23,8 +23,8 @@
 
 namespace {
 
-using orvanel_test::Dump;
-using orvanel_test::ParseDump;
+using win16::test::Dump;
+using win16::test::ParseDump;
 using win16::test::HeadlessSession;
 using win16::test::ReadWholeFile;
 using win16::test::RunOrvanel;

@@ -36,18 +36,18 @@ TEST(SteadyMemory, LargePicturesStopCostingFreshPagesAfterTheFirst) {
     win16::test::HeadlessSession session(
         {.width = 320, .height = 240, .script = {"wait " + std::to_string(kPictures * 10000L + 5000)}});
     win16::gdi::EnableBltLog(false);
-    ASSERT_TRUE(win16::test::WriteBmp(session.PathInWindowsDir("a.bmp"), saver_test::HonestBmp(kW, kH, 24, 1)));
-    ASSERT_TRUE(win16::test::WriteBmp(session.PathInWindowsDir("b.bmp"), saver_test::HonestBmp(kW, kH, 8, 2)));
+    ASSERT_TRUE(win16::test::WriteBmp(session.PathInWindowsDir("a.bmp"), win16::test::HonestBmp(kW, kH, 24, 1)));
+    ASSERT_TRUE(win16::test::WriteBmp(session.PathInWindowsDir("b.bmp"), win16::test::HonestBmp(kW, kH, 8, 2)));
     ASSERT_TRUE(win16::test::WriteWholeFile(session.PathInWindowsDir("control.ini"),
                                             "[ScreenSaver.ORVANEL]\r\nSpeed=10\r\nBITMAP1=a.bmp\r\n"
                                             "BITMAP2=b.bmp\r\nBITMAP3=\r\n"));
     std::vector<Usage> after(kPictures + 1);
     int shown = 0;
-    int ticks = saver_run::RunSaver([&](int tick) {
+    int ticks = win16::test::RunSaver([&](int tick) {
         shown += ImageLoaded;
         if (tick <= kPictures) after[tick] = Now();
     });
-    saver_run::EndSaver();
+    win16::test::EndSaver();
     ASSERT_EQ(ticks, kPictures);
     ASSERT_EQ(shown, kPictures);
 

@@ -2,7 +2,7 @@
 // language as a headless run of the executable, with the test's code in place of WinMain.
 //
 //   win16::test::HeadlessSession session({.script = {"key RETURN", "end"}});
-//   int result = DialogBox(kernel::ModuleInstance(), MAKEINTRESOURCE(2003), NULL, TestDlgProc);
+//   int result = DialogBox(kernel::ModuleInstance(), MAKEINTRESOURCE(IDD_CONFIGURE), NULL, TestDlgProc);
 //   EXPECT_EQ(...);  session.Screen(), session.Dump(), session.Counts()...
 //
 // The script's steps run whenever the code under test goes idle (a modal loop or GetMessage
@@ -66,7 +66,7 @@ public:
     std::string PathInWindowsDir(const std::string& name) const { return windowsDir_ + "/" + name; }
 
     display::HeadlessDisplay& Display() { return *display_; }
-    gdi::Surface& Screen() { return display_->Screen(); }
+    gdi::Surface& Screen() { return *gdi::Screen(); }
     uint32_t Pixel(int x, int y) { return Screen().Row(y)[x]; }  // 0x00RRGGBB
     std::string Dump();
     Accounting Counts() const;

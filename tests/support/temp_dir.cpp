@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace win16::test {
@@ -26,15 +27,15 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     if (path_.empty()) return;
     std::error_code ignored;
+    // Write permission back first, so that read-only fixtures go too.
+    for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        chmod(it->path().c_str(), 0755);
+    chmod(path_.c_str(), 0755);
     std::filesystem::remove_all(path_, ignored);
 }
 
-void TempDir::Write(std::string_view name, std::string_view contents) const {
-    std::filesystem::path p = *this / name;
-    std::error_code ignored;
-    std::filesystem::create_directories(p.parent_path(), ignored);
-    WriteWholeFile(p.string(), contents);
-}
+void TempDir::Write(std::string_view name, std::string_view contents) const { WriteWholeFile(*this / name, contents); }
 
 void TempDir::Write(std::string_view name, const std::vector<uint8_t>& contents) const {
     Write(name, std::string_view(reinterpret_cast<const char*>(contents.data()), contents.size()));
@@ -52,6 +53,9 @@ bool TempDir::Exists(std::string_view name) const {
 }
 
 bool WriteWholeFile(const std::string& path, std::string_view contents) {
+    std::error_code ignored;
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
     out.close();
@@ -69,6 +73,17 @@ bool ReadWholeFile(const std::string& path, std::string& contents) {
     s << in.rdbuf();
     contents = s.str();
     return true;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::string contents;
+    ReadWholeFile(path, contents);
+    return contents;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
 }
 
 }  // namespace win16::test

@@ -1,4 +1,5 @@
-// A temporary directory made for a test and removed with everything in it afterwards.
+// A temporary directory made for a test and removed with everything in it afterwards (read-only
+// fixtures included), and whole files read and written for tests.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,12 @@ private:
     std::string path_;
 };
 
-// Whole files, for tests: false (and a test failure for writes) when they cannot be had.
+// Whole files, for tests: false (and a test failure for writes) when they cannot be had. A write
+// makes the file's missing directories first.
 bool WriteWholeFile(const std::string& path, std::string_view contents);
 bool ReadWholeFile(const std::string& path, std::string& contents);
+// The file's bytes; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+bool FileExists(const std::string& path);
 
 }  // namespace win16::test

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "kernel/kernel_internal.h"
+#include "orvanel_ids.h"
 #include "support/headless_session.h"
 #include "user/dialog_harness.h"
 
-using namespace dialog_test;
+using namespace win16::test;
 using win16::test::HeadlessSession;
 
 namespace {
@@ -32,7 +33,7 @@ std::vector<std::string> ListItems(HWND list) {
 }
 
 BOOL CALLBACK ListProbe(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-    HWND list = GetDlgItem(dlg, 1000);
+    HWND list = GetDlgItem(dlg, IDC_BITMAPLIST);
     if (msg == WM_INITDIALOG) {
         for (const char* s : {"zebra.bmp", "Apple.bmp", "mango.BMP", "apple.bmp", "Banana.bmp"})
             answers.push_back(SendMessage(list, LB_ADDSTRING, 0, PTR_LPARAM(s)));
@@ -42,15 +43,15 @@ BOOL CALLBACK ListProbe(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         answers.push_back(SendMessage(list, LB_GETCURSEL, 0, 0));
         answers.push_back(SendMessage(list, LB_FINDSTRING, static_cast<WPARAM>(-1), PTR_LPARAM("MAN")));
         answers.push_back(SendMessage(list, LB_GETTEXTLEN, 4, 0));
-        SetFocus(GetDlgItem(dlg, 101));
+        SetFocus(GetDlgItem(dlg, IDC_DELAY));
         return FALSE;
     }
-    if (msg == WM_COMMAND && wParam == 1000 && HIWORD(lParam) == LBN_SELCHANGE) ++selChanges;
+    if (msg == WM_COMMAND && wParam == IDC_BITMAPLIST && HIWORD(lParam) == LBN_SELCHANGE) ++selChanges;
     if (msg == WM_COMMAND && wParam == IDCANCEL) {
         items = ListItems(list);
         answers.push_back(SendMessage(list, LB_GETCURSEL, 0, 0));
-        delay = ItemText(dlg, 101);
-        name = ItemText(dlg, 1003);
+        delay = ItemText(dlg, IDC_DELAY);
+        name = ItemText(dlg, IDC_BITMAPNAME);
         EndDialog(dlg, 0);
         return TRUE;
     }
@@ -65,7 +66,7 @@ TEST(ListBox, SortsCaseInsensitivelyAndAnswersBadIndexesWithLbErr) {
     items.clear();
     answers.clear();
     selChanges = 0;
-    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(2003), nullptr, ListProbe);
+    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(IDD_CONFIGURE), nullptr, ListProbe);
     EXPECT_EQ(items, (std::vector<std::string>{"Apple.bmp", "apple.bmp", "Banana.bmp", "mango.BMP", "zebra.bmp"}));
     const std::vector<LRESULT> expected = {
         0, 0, 1, 1, 2,  // where each LB_ADDSTRING went (an equal name goes after)

@@ -8,7 +8,7 @@
 
 #include "win16.h"
 
-namespace dialog_test {
+namespace win16::test {
 
 // Ordinals of the predefined control classes in a template.
 constexpr int kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kListBox = 0x83;
@@ -129,4 +129,4 @@ inline std::string ItemText(HWND dlg, int id) {
     return buf;
 }
 
-}  // namespace dialog_test
+}  // namespace win16::test

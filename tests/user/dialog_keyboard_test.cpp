@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "kernel/kernel_internal.h"
+#include "orvanel_ids.h"
 #include "support/headless_session.h"
 #include "user/dialog_harness.h"
 
-using namespace dialog_test;
+using namespace win16::test;
 using win16::test::HeadlessSession;
 
 namespace {
@@ -30,16 +31,16 @@ BOOL CALLBACK ConfigureProbe(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) return TRUE;
     if (msg != WM_COMMAND) return FALSE;
     UINT code = GET_WM_COMMAND_CMD(wParam, lParam);
-    if (GET_WM_COMMAND_ID(wParam, lParam) == 1003 || GET_WM_COMMAND_ID(wParam, lParam) == 101) return FALSE;
-    if (wParam == 1000 && code != LBN_SELCHANGE) return FALSE;
+    if (GET_WM_COMMAND_ID(wParam, lParam) == IDC_BITMAPNAME || GET_WM_COMMAND_ID(wParam, lParam) == IDC_DELAY) return FALSE;
+    if (wParam == IDC_BITMAPLIST && code != LBN_SELCHANGE) return FALSE;
     snap.commands.push_back(wParam);
-    snap.protectedCheck = IsDlgButtonChecked(dlg, 108);
+    snap.protectedCheck = IsDlgButtonChecked(dlg, IDC_PROTECTED);
     if (wParam == IDOK || wParam == IDCANCEL) {
         snap.focus = FocusId(dlg);
         snap.okLook = HasDefaultLook(dlg, IDOK);
-        for (int id : {1001, 1002, 109, IDOK, IDCANCEL, 1008})
+        for (int id : {IDC_ADDBITMAP, IDC_REMOVEBITMAP, IDC_SETPASSWORD, IDOK, IDCANCEL, IDC_NOTES})
             if (HasDefaultLook(dlg, id)) snap.lookId = snap.lookId ? -1 : id;
-        snap.name = ItemText(dlg, 1003);
+        snap.name = ItemText(dlg, IDC_BITMAPNAME);
         EndDialog(dlg, static_cast<int>(wParam));
     }
     return TRUE;
@@ -60,7 +61,7 @@ TEST_P(ConfigureKeys, MoveTheFocusAsWindowsDoes) {
     script.push_back("key ESCAPE");
     HeadlessSession session({.script = script});
     snap = {};
-    int r = DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(2003), nullptr, ConfigureProbe);
+    int r = DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(IDD_CONFIGURE), nullptr, ConfigureProbe);
     ASSERT_EQ(r, IDCANCEL) << c.what;
     EXPECT_EQ(snap.focus, c.focus) << c.what;
     EXPECT_EQ(snap.lookId, c.lookId) << c.what << " (-1: more than one button looks default)";
@@ -68,19 +69,19 @@ TEST_P(ConfigureKeys, MoveTheFocusAsWindowsDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialog2003, ConfigureKeys,
-    testing::Values(KeyCase{"initial focus", {}, 1003, IDOK}, KeyCase{"tab to a push button", {"key TAB"}, 1001, 1001},
-                    KeyCase{"tab skips the labels", {"key TAB", "key TAB", "key TAB"}, 1000, IDOK},
-                    KeyCase{"shift+tab wraps", {"key SHIFT+TAB"}, 1008, 1008},
-                    KeyCase{"ten tab stops all the way round", std::vector<std::string>(10, "key TAB"), 1003, IDOK},
-                    KeyCase{"label mnemonic goes to the list", {"key ALT+C"}, 1000, IDOK},
-                    KeyCase{"label mnemonic from a button goes to the edit", {"key TAB", "key ALT+B"}, 1003, IDOK},
-                    KeyCase{"check box mnemonic takes the focus", {"key ALT+P"}, 108, IDOK},
-                    KeyCase{"push button mnemonic leaves the focus", {"key ALT+E"}, 1003, IDOK}));
+    testing::Values(KeyCase{"initial focus", {}, IDC_BITMAPNAME, IDOK}, KeyCase{"tab to a push button", {"key TAB"}, IDC_ADDBITMAP, IDC_ADDBITMAP},
+                    KeyCase{"tab skips the labels", {"key TAB", "key TAB", "key TAB"}, IDC_BITMAPLIST, IDOK},
+                    KeyCase{"shift+tab wraps", {"key SHIFT+TAB"}, IDC_NOTES, IDC_NOTES},
+                    KeyCase{"ten tab stops all the way round", std::vector<std::string>(10, "key TAB"), IDC_BITMAPNAME, IDOK},
+                    KeyCase{"label mnemonic goes to the list", {"key ALT+C"}, IDC_BITMAPLIST, IDOK},
+                    KeyCase{"label mnemonic from a button goes to the edit", {"key TAB", "key ALT+B"}, IDC_BITMAPNAME, IDOK},
+                    KeyCase{"check box mnemonic takes the focus", {"key ALT+P"}, IDC_PROTECTED, IDOK},
+                    KeyCase{"push button mnemonic leaves the focus", {"key ALT+E"}, IDC_BITMAPNAME, IDOK}));
 
 TEST(DialogKeyboard, EnterPressesTheDefaultButtonFromTheEdit) {
     HeadlessSession session({.script = {"type abc", "key RETURN"}});
     snap = {};
-    EXPECT_EQ(DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(2003), nullptr, ConfigureProbe), IDOK);
+    EXPECT_EQ(DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(IDD_CONFIGURE), nullptr, ConfigureProbe), IDOK);
     EXPECT_EQ(snap.name, "abc");
     EXPECT_EQ(snap.commands, std::vector<int>{IDOK});
 }
@@ -88,16 +89,16 @@ TEST(DialogKeyboard, EnterPressesTheDefaultButtonFromTheEdit) {
 TEST(DialogKeyboard, EnterAndSpaceOnAPushButtonPressThatButton) {
     HeadlessSession session({.script = {"key TAB", "key RETURN", "key SPACE", "key ESCAPE"}});
     snap = {};
-    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(2003), nullptr, ConfigureProbe);
-    EXPECT_EQ(snap.commands, (std::vector<int>{1001, 1001, IDCANCEL}));
+    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(IDD_CONFIGURE), nullptr, ConfigureProbe);
+    EXPECT_EQ(snap.commands, (std::vector<int>{IDC_ADDBITMAP, IDC_ADDBITMAP, IDCANCEL}));
 }
 
 TEST(DialogKeyboard, AutoCheckBoxTogglesItselfAndReports) {
     HeadlessSession session({.script = {"key ALT+P", "key SPACE", "key ESCAPE"}});
     snap = {};
     std::vector<UINT> checks;
-    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(2003), nullptr, ConfigureProbe);
-    EXPECT_EQ(snap.commands, (std::vector<int>{108, 108, IDCANCEL}));
+    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(IDD_CONFIGURE), nullptr, ConfigureProbe);
+    EXPECT_EQ(snap.commands, (std::vector<int>{IDC_PROTECTED, IDC_PROTECTED, IDCANCEL}));
     EXPECT_EQ(snap.protectedCheck, 0u) << "checked by Alt+P, unchecked by Space";
 }
 
@@ -125,41 +126,41 @@ void Observe(HWND dlg) {
     pw.okEnabled = IsWindowEnabled(GetDlgItem(dlg, IDOK));
     pw.okLook = HasDefaultLook(dlg, IDOK);
     pw.cancelLook = HasDefaultLook(dlg, IDCANCEL);
-    pw.newEnabled = IsWindowEnabled(GetDlgItem(dlg, 105));
+    pw.newEnabled = IsWindowEnabled(GetDlgItem(dlg, IDC_NEWPASSWORD));
     pw.focus = FocusId(dlg);
-    pw.newText = ItemText(dlg, 105);
+    pw.newText = ItemText(dlg, IDC_NEWPASSWORD);
 }
 
 // The rules of the change-password dialog, as the program has them.
 BOOL CALLBACK PasswordProbe(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
-        for (int id : {104, 105, 106}) PostMessage(GetDlgItem(dlg, id), EM_LIMITTEXT, 20, 0);
+        for (int id : {IDC_OLDPASSWORD, IDC_NEWPASSWORD, IDC_RETYPEPASSWORD}) PostMessage(GetDlgItem(dlg, id), EM_LIMITTEXT, 20, 0);
         if (changeMode) {
-            for (int id : {105, 101, 106, 102}) EnableWindow(GetDlgItem(dlg, id), FALSE);
-            SetFocus(GetDlgItem(dlg, 104));
+            for (int id : {IDC_NEWPASSWORD, IDC_NEWLABEL, IDC_RETYPEPASSWORD, IDC_RETYPELABEL}) EnableWindow(GetDlgItem(dlg, id), FALSE);
+            SetFocus(GetDlgItem(dlg, IDC_OLDPASSWORD));
         } else {
-            EnableWindow(GetDlgItem(dlg, 104), FALSE);
-            EnableWindow(GetDlgItem(dlg, 100), FALSE);
-            SendMessage(dlg, DM_SETDEFID, 2, 0);
+            EnableWindow(GetDlgItem(dlg, IDC_OLDPASSWORD), FALSE);
+            EnableWindow(GetDlgItem(dlg, IDC_OLDLABEL), FALSE);
+            SendMessage(dlg, DM_SETDEFID, IDCANCEL, 0);
             EnableWindow(GetDlgItem(dlg, IDOK), FALSE);
-            SetFocus(GetDlgItem(dlg, 105));
+            SetFocus(GetDlgItem(dlg, IDC_NEWPASSWORD));
         }
         return FALSE;
     }
     if (msg != WM_COMMAND) return FALSE;
     int id = GET_WM_COMMAND_ID(wParam, lParam);
-    if (id >= 104 && id <= 106) notes.push_back({id, GET_WM_COMMAND_CMD(wParam, lParam)});
+    if (id >= IDC_OLDPASSWORD && id <= IDC_RETYPEPASSWORD) notes.push_back({id, GET_WM_COMMAND_CMD(wParam, lParam)});
     char text[21];
     switch (id) {
-    case 104: {
-        GetDlgItemText(dlg, 104, text, 21);
-        for (int c : {105, 106, 101, 102}) EnableWindow(GetDlgItem(dlg, c), text[0] != 0);
+    case IDC_OLDPASSWORD: {
+        GetDlgItemText(dlg, IDC_OLDPASSWORD, text, 21);
+        for (int c : {IDC_NEWPASSWORD, IDC_RETYPEPASSWORD, IDC_NEWLABEL, IDC_RETYPELABEL}) EnableWindow(GetDlgItem(dlg, c), text[0] != 0);
         return FALSE;
     }
-    case 105:
-        GetDlgItemText(dlg, 105, text, 21);
+    case IDC_NEWPASSWORD:
+        GetDlgItemText(dlg, IDC_NEWPASSWORD, text, 21);
         if (!changeMode) {
-            SendMessage(dlg, DM_SETDEFID, text[0] ? 1 : 2, 0);
+            SendMessage(dlg, DM_SETDEFID, text[0] ? IDOK : IDCANCEL, 0);
             EnableWindow(GetDlgItem(dlg, IDOK), text[0] != 0);
         }
         return FALSE;
@@ -167,9 +168,9 @@ BOOL CALLBACK PasswordProbe(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         // A mismatch: the fields are cleared through SetDlgItemText, and the rules run again.
         Observe(dlg);
         notes.push_back({-1, 0});
-        SetDlgItemText(dlg, 105, "");
-        SetDlgItemText(dlg, 106, "");
-        SetFocus(GetDlgItem(dlg, 105));
+        SetDlgItemText(dlg, IDC_NEWPASSWORD, "");
+        SetDlgItemText(dlg, IDC_RETYPEPASSWORD, "");
+        SetFocus(GetDlgItem(dlg, IDC_NEWPASSWORD));
         return FALSE;
     case IDCANCEL:
         Observe(dlg);
@@ -184,13 +185,13 @@ TEST(ChangePasswordRules, FirstPasswordModeFollowsTheNewField) {
     HeadlessSession session({.script = {"key ESCAPE"}});
     notes.clear();
     changeMode = false;
-    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(2000), nullptr, PasswordProbe);
-    // WM_INITDIALOG's SetFocus(105): the edit says so.
+    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(IDD_CHANGEPASSWORD), nullptr, PasswordProbe);
+    // WM_INITDIALOG's SetFocus(IDC_NEWPASSWORD): the edit says so.
     EXPECT_EQ(notes, (std::vector<Note>{
-                         {105, EN_SETFOCUS},   // SetFocus(105) in WM_INITDIALOG
-                         {105, EN_KILLFOCUS},  // Esc: the dialog's end takes the focus away
+                         {IDC_NEWPASSWORD, EN_SETFOCUS},   // SetFocus(IDC_NEWPASSWORD) in WM_INITDIALOG
+                         {IDC_NEWPASSWORD, EN_KILLFOCUS},  // Esc: the dialog's end takes the focus away
                      }));
-    EXPECT_EQ(pw.focus, 105);
+    EXPECT_EQ(pw.focus, IDC_NEWPASSWORD);
     EXPECT_FALSE(pw.okEnabled);
     EXPECT_TRUE(pw.cancelLook);
     EXPECT_FALSE(pw.okLook);
@@ -200,31 +201,31 @@ TEST(ChangePasswordRules, TypingEnablesOkAndClearingDisablesItAgain) {
     HeadlessSession session({.script = {"type ab", "key RETURN", "key ESCAPE"}});
     notes.clear();
     changeMode = false;
-    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(2000), nullptr, PasswordProbe);
+    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(IDD_CHANGEPASSWORD), nullptr, PasswordProbe);
     const std::vector<Note> expected = {
-        {105, EN_SETFOCUS},                    // SetFocus(105) in WM_INITDIALOG
-        {105, EN_UPDATE}, {105, EN_CHANGE},    // 'a'
-        {105, EN_UPDATE}, {105, EN_CHANGE},    // 'b'
+        {IDC_NEWPASSWORD, EN_SETFOCUS},                    // SetFocus(IDC_NEWPASSWORD) in WM_INITDIALOG
+        {IDC_NEWPASSWORD, EN_UPDATE}, {IDC_NEWPASSWORD, EN_CHANGE},    // 'a'
+        {IDC_NEWPASSWORD, EN_UPDATE}, {IDC_NEWPASSWORD, EN_CHANGE},    // 'b'
         {-1, 0},                               // Enter: OK is the default now, and enabled
-        {105, EN_UPDATE}, {105, EN_CHANGE},    // SetDlgItemText(105, "")
-        {106, EN_UPDATE}, {106, EN_CHANGE},    // SetDlgItemText(106, "")
-        {105, EN_KILLFOCUS},                   // Esc: the dialog's end takes the focus away
+        {IDC_NEWPASSWORD, EN_UPDATE}, {IDC_NEWPASSWORD, EN_CHANGE},    // SetDlgItemText(IDC_NEWPASSWORD, "")
+        {IDC_RETYPEPASSWORD, EN_UPDATE}, {IDC_RETYPEPASSWORD, EN_CHANGE},    // SetDlgItemText(IDC_RETYPEPASSWORD, "")
+        {IDC_NEWPASSWORD, EN_KILLFOCUS},                   // Esc: the dialog's end takes the focus away
     };
     EXPECT_EQ(notes, expected);
-    // After the clearing the rule of 105 ran again: Cancel is the default, OK is disabled.
+    // After the clearing the rule of IDC_NEWPASSWORD ran again: Cancel is the default, OK is disabled.
     EXPECT_FALSE(pw.okEnabled);
     EXPECT_TRUE(pw.cancelLook);
     EXPECT_EQ(pw.newText, "");
-    EXPECT_EQ(pw.focus, 105);
+    EXPECT_EQ(pw.focus, IDC_NEWPASSWORD);
 }
 
 TEST(ChangePasswordRules, LimitPostedAtInitTakesEffectBeforeTheFirstKey) {
     HeadlessSession session({.script = {"type abcdefghijklmnopqrstuvwxyz", "key ESCAPE"}});
     notes.clear();
     changeMode = false;
-    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(2000), nullptr, PasswordProbe);
+    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(IDD_CHANGEPASSWORD), nullptr, PasswordProbe);
     EXPECT_EQ(pw.newText, "abcdefghijklmnopqrst");
-    EXPECT_NE(std::find(notes.begin(), notes.end(), Note{105, EN_MAXTEXT}), notes.end());
+    EXPECT_NE(std::find(notes.begin(), notes.end(), Note{IDC_NEWPASSWORD, EN_MAXTEXT}), notes.end());
 }
 
 TEST(ChangePasswordRules, DisabledFieldsTakeNoFocusInChangeMode) {
@@ -232,7 +233,7 @@ TEST(ChangePasswordRules, DisabledFieldsTakeNoFocusInChangeMode) {
     HeadlessSession session({.script = {"key ALT+N", "key TAB", "key ESCAPE"}});
     notes.clear();
     changeMode = true;
-    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(2000), nullptr, PasswordProbe);
+    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(IDD_CHANGEPASSWORD), nullptr, PasswordProbe);
     EXPECT_EQ(pw.focus, IDOK);
     EXPECT_FALSE(pw.newEnabled);
     EXPECT_TRUE(pw.okLook);
@@ -242,9 +243,9 @@ TEST(ChangePasswordRules, TypingTheOldPasswordEnablesTheOthers) {
     HeadlessSession session({.script = {"type x", "key TAB", "key ESCAPE"}});
     notes.clear();
     changeMode = true;
-    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(2000), nullptr, PasswordProbe);
+    DialogBox(win16::kernel::ModuleInstance(), MAKEINTRESOURCE(IDD_CHANGEPASSWORD), nullptr, PasswordProbe);
     EXPECT_TRUE(pw.newEnabled);
-    EXPECT_EQ(pw.focus, 105);
+    EXPECT_EQ(pw.focus, IDC_NEWPASSWORD);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "user/dialog_harness.h"
 #include "user/user_internal.h"
 
-using namespace dialog_test;
+using namespace win16::test;
 using win16::test::HeadlessSession;
 
 namespace {

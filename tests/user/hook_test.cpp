@@ -1,8 +1,8 @@
 // The message-filter hook chain: SetWindowsHook hands back the displaced procedure, which the
 // newer one reaches through DefHookProc.
-#include "message_log.h"
+#include "support/message_log.h"
 
-namespace usertest {
+namespace win16::test {
 namespace {
 
 using HookTest = UserFixture;
@@ -56,4 +56,4 @@ TEST_F(HookTest, NewestHookRunsFirstAndChainsThroughDefHookProc) {
 }
 
 }  // namespace
-}  // namespace usertest
+}  // namespace win16::test

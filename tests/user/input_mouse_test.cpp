@@ -1,8 +1,8 @@
 // Mouse input: the moves that SetCursorPos and windows appearing under the cursor make, where
 // clicks go, activation by click and double clicks.
-#include "message_log.h"
+#include "support/message_log.h"
 
-namespace usertest {
+namespace win16::test {
 namespace {
 
 using InputMouseTest = UserFixture;
@@ -69,8 +69,8 @@ TEST_F(InputMouseTest, ClickOnInactiveWindowActivatesItBeforeTheButtonMessage) {
                     {WM_ACTIVATE, kSent | kWParam, WA_CLICKACTIVE, 0, back},
                     {WM_KILLFOCUS, kSent, 0, 0, front},
                     {WM_SETFOCUS, kSent, 0, 0, back},
-                    {WM_LBUTTONDOWN, kSent | kWParam | kLParam, MK_LBUTTON, MAKELPARAM(10, 20), back},
-                    {WM_LBUTTONUP, kSent | kWParam | kLParam, 0, MAKELPARAM(10, 20), back}},
+                    {WM_LBUTTONDOWN, kPosted | kWParam | kLParam, MK_LBUTTON, MAKELPARAM(10, 20), back},
+                    {WM_LBUTTONUP, kPosted | kWParam | kLParam, 0, MAKELPARAM(10, 20), back}},
                    "click activation");
 }
 
@@ -132,4 +132,4 @@ TEST_F(InputMouseTest, SetCursorNullHidesTheCursor) {
 }
 
 }  // namespace
-}  // namespace usertest
+}  // namespace win16::test

@@ -1,8 +1,8 @@
 // The queue: what GetMessage returns in which order, timers on the virtual clock, WM_QUIT,
 // registered messages and character translation.
-#include "message_log.h"
+#include "support/message_log.h"
 
-namespace usertest {
+namespace win16::test {
 namespace {
 
 using MessageQueueTest = UserFixture;
@@ -126,10 +126,10 @@ TEST_F(MessageQueueTest, TranslateMakesCharsAndKeysWithoutFocusBecomeSystemKeys)
     display.Key(display::EventKind::KeyDown, VK_F4, 0, true);
     Pump();
     // A key press with the focus, then Alt+F4 (DefWindowProc closes the window)
-    ExpectSequence({{WM_KEYDOWN, kSent | kWParam, 'A'},
-                    {WM_CHAR, kSent | kWParam, 'a'},
-                    {WM_KEYUP, kSent | kWParam, 'A'},
-                    {WM_SYSKEYDOWN, kSent | kWParam, VK_F4},
+    ExpectSequence({{WM_KEYDOWN, kPosted | kWParam, 'A'},
+                    {WM_CHAR, kPosted | kWParam, 'a'},
+                    {WM_KEYUP, kPosted | kWParam, 'A'},
+                    {WM_SYSKEYDOWN, kPosted | kWParam, VK_F4},
                     {WM_SYSCOMMAND, kSent | kWParam, SC_CLOSE},
                     {WM_CLOSE, kSent},
                     {WM_NCACTIVATE, kSent},
@@ -149,14 +149,14 @@ TEST_F(MessageQueueTest, TranslateMakesCharsAndKeysWithoutFocusBecomeSystemKeys)
     display.Key(display::EventKind::KeyDown, VK_ESCAPE, 27);
     Pump();
     // Esc with no focus goes to the active window as a system key; Ctrl+Esc is the task list
-    ExpectSequence({{WM_SYSKEYDOWN, kSent | kWParam, VK_ESCAPE, 0, other},
-                    {WM_SYSCHAR, kSent | kWParam, 27, 0, other},
-                    {WM_SYSKEYDOWN, kSent | kWParam, VK_CONTROL, 0, other},
-                    {WM_SYSCOMMAND, kSent | kWParam, SC_TASKLIST, 0, other}},
+    ExpectSequence({{WM_SYSKEYDOWN, kPosted | kWParam, VK_ESCAPE, 0, other},
+                    {WM_SYSCHAR, kPosted | kWParam, 27, 0, other},
+                    {WM_SYSKEYDOWN, kPosted | kWParam, VK_CONTROL, 0, other},
+                    {WM_SYSCOMMAND, kPosted | kWParam, SC_TASKLIST, 0, other}},
                    "keys without focus");
     EXPECT_TRUE(GetKeyState(VK_CONTROL) < 0);
     EXPECT_TRUE(IsWindow(other));
 }
 
 }  // namespace
-}  // namespace usertest
+}  // namespace win16::test

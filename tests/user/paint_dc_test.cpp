@@ -1,8 +1,8 @@
 // Painting: update rectangles, BeginPaint's erase, and the clipping of window DCs.
 #include "gdi/gdi_internal.h"
-#include "message_log.h"
+#include "support/message_log.h"
 
-namespace usertest {
+namespace win16::test {
 namespace {
 
 using PaintDcTest = UserFixture;
@@ -18,7 +18,7 @@ TEST_F(PaintDcTest, GetDcIsClippedByTheWindowAboveAndItsChildren) {
     FillRect(dc, &all, WORD_HANDLE(HBRUSH, HANDLE_WORD(GetStockObject(BLACK_BRUSH))));
     EXPECT_EQ(ReleaseDC(below, dc), 1);
     EXPECT_EQ(ReleaseDC(below, dc), 0) << "released twice";
-    gdi::Surface& s = display.Screen();
+    gdi::Surface& s = *gdi::Screen();
     EXPECT_EQ(s.Row(50)[50], 0x000000u) << "the window's own area";
     EXPECT_NE(s.Row(150)[150], 0x000000u) << "under the window above";
     EXPECT_NE(s.Row(10)[10], 0x000000u) << "the child's area";
@@ -70,4 +70,4 @@ TEST_F(PaintDcTest, HidingAWindowInvalidatesWhatItUncovers) {
 }
 
 }  // namespace
-}  // namespace usertest
+}  // namespace win16::test

@@ -1,7 +1,7 @@
 // Creation, destruction, activation and focus as message sequences, and the window tree.
-#include "message_log.h"
+#include "support/message_log.h"
 
-namespace usertest {
+namespace win16::test {
 namespace {
 
 using WindowCreateTest = UserFixture;
@@ -200,4 +200,4 @@ TEST_F(WindowCreateTest, ZOrderKeepsTopmostAndOwnedWindowsAbove) {
 }
 
 }  // namespace
-}  // namespace usertest
+}  // namespace win16::test

@@ -18,16 +18,15 @@
 #include "user/user_internal.h"
 #include "win16.h"
 
-namespace usertest {
-
-using namespace win16;
+namespace win16::test {
 
 // Events are queued by the test; an idle wait with a deadline moves the virtual clock there; an
 // idle wait with nothing to come stops the run (GetMessage then returns WM_QUIT).
 class FakeDisplay : public display::Display {
 public:
-    FakeDisplay(int w = 640, int h = 480) : screen_(w, h, 0) {}
-    gdi::Surface& Screen() override { return screen_; }
+    FakeDisplay(int w = 640, int h = 480) : size_{w, h} {}
+    display::Size ScreenSize() const override { return size_; }
+    void AttachScreen(const display::Framebuffer&) override {}
     bool Wait(std::optional<uint32_t> deadline) override {
         ++waits;
         if (!events.empty()) return true;
@@ -71,9 +70,12 @@ public:
     int waits = 0;
 
 private:
-    gdi::Surface screen_;
+    display::Size size_;
 };
 
+// How a message arrived (recorded, and compared when the expectation names one): sent (by
+// SendMessage or by the platform calling the procedure) or posted (taken from the queue and handed
+// over by DispatchMessage).
 enum Flags : unsigned {
     kSent = 1,
     kPosted = 2,
@@ -113,8 +115,20 @@ inline HWND& VetoWindow() {
     return h;
 }
 
+// Whether the procedure is being handed (hwnd, msg, wParam, lParam) by DispatchMessage.
+inline unsigned Arrival(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    const MSG* d = user::DispatchedMessage();
+    bool posted = d && d->hwnd == hwnd && d->message == msg && d->wParam == wParam && d->lParam == lParam;
+    return posted ? kPosted : kSent;
+}
+
+// Records a message the way LoggingProc does; for procedures of their own that log too.
+inline void LogMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (LogEverything() || !Noise(msg)) Log().push_back(Entry{msg, Arrival(hwnd, msg, wParam, lParam), wParam, lParam, hwnd});
+}
+
 inline LRESULT CALLBACK LoggingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (LogEverything() || !Noise(msg)) Log().push_back(Entry{msg, kSent, wParam, lParam, hwnd});
+    LogMessage(hwnd, msg, wParam, lParam);
     if (msg == WM_NCACTIVATE && !wParam && hwnd == VetoWindow()) return FALSE;
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -128,7 +142,8 @@ inline std::string Name(UINT m) {
         N(WM_ACTIVATEAPP) N(WM_SETCURSOR) N(WM_MOUSEACTIVATE) N(WM_NCCREATE) N(WM_NCDESTROY) N(WM_NCCALCSIZE)
         N(WM_NCHITTEST) N(WM_NCPAINT) N(WM_NCACTIVATE) N(WM_KEYDOWN) N(WM_KEYUP) N(WM_CHAR) N(WM_SYSKEYDOWN)
         N(WM_SYSKEYUP) N(WM_SYSCHAR) N(WM_SYSCOMMAND) N(WM_TIMER) N(WM_MOUSEMOVE) N(WM_LBUTTONDOWN)
-        N(WM_LBUTTONUP) N(WM_LBUTTONDBLCLK) N(WM_PARENTNOTIFY) N(WM_NCLBUTTONDOWN) N(WM_NCMOUSEMOVE) N(WM_USER)
+        N(WM_LBUTTONUP) N(WM_LBUTTONDBLCLK) N(WM_PARENTNOTIFY) N(WM_NCLBUTTONDOWN) N(WM_NCMOUSEMOVE) N(WM_COMMAND)
+        N(BM_SETCHECK) N(BM_GETSTATE) N(BM_SETSTATE) N(BM_SETSTYLE) N(WM_USER)
 #undef N
     default: {
         char buf[16];
@@ -140,9 +155,17 @@ inline std::string Name(UINT m) {
 
 inline std::string Describe(const Entry& e) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, "%-18s w=%-6u l=0x%08lX", Name(e.message).c_str(), e.wParam,
+    const char* how = (e.flags & kPosted) ? "posted" : (e.flags & kSent) ? "sent" : "";
+    std::snprintf(buf, sizeof buf, "%-18s %-6s w=%-6u l=0x%08lX", Name(e.message).c_str(), how, e.wParam,
                   static_cast<unsigned long>(static_cast<uint32_t>(e.lParam)));
     return buf;
+}
+
+// Whether a recorded entry is what the expected one asks for.
+inline bool Matches(const Entry& got, const Entry& e) {
+    unsigned how = e.flags & (kSent | kPosted);
+    return got.message == e.message && (!how || (got.flags & how) != 0) && (!(e.flags & kWParam) || got.wParam == e.wParam) &&
+           (!(e.flags & kLParam) || got.lParam == e.lParam) && (!e.hwnd || got.hwnd == e.hwnd);
 }
 
 // Compares the log with the expected table; optional expected entries may be absent.
@@ -153,8 +176,7 @@ inline void ExpectSequence(const std::vector<Entry>& expected, const char* what)
     size_t failAt = 0;
     while (x < expected.size()) {
         const Entry& e = expected[x];
-        bool match = g < got.size() && got[g].message == e.message && (!(e.flags & kWParam) || got[g].wParam == e.wParam) &&
-                     (!(e.flags & kLParam) || got[g].lParam == e.lParam) && (!e.hwnd || got[g].hwnd == e.hwnd);
+        bool match = g < got.size() && Matches(got[g], e);
         if (match) {
             ++g, ++x;
         } else if (e.flags & kOptional) {
@@ -176,7 +198,7 @@ inline void ExpectSequence(const std::vector<Entry>& expected, const char* what)
         std::string l = i < expected.size() ? Describe(expected[i]) : "";
         std::string r = i < got.size() ? Describe(got[i]) : "";
         char line[256];
-        std::snprintf(line, sizeof line, "%3zu %-44s | %s\n", i, l.c_str(), r.c_str());
+        std::snprintf(line, sizeof line, "%3zu %-51s | %s\n", i, l.c_str(), r.c_str());
         table += line;
     }
     ADD_FAILURE() << table;
@@ -187,7 +209,7 @@ class UserFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         kernel::SetVirtualClock(true);
-        gdi::AttachScreen(&display.Screen());
+        gdi::CreateScreen(display.ScreenSize().width, display.ScreenSize().height);
         user::Startup(display);
         WNDCLASS wc{};
         wc.lpfnWndProc = LoggingProc;
@@ -221,4 +243,4 @@ protected:
     FakeDisplay display;
 };
 
-}  // namespace usertest
+}  // namespace win16::test

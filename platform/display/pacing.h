@@ -1,0 +1,58 @@
+// Display time for a reveal. A strip copy on a 1994 display took visible time; on a modern one a
+// whole reveal takes a millisecond. So the strips and lines the core reports owe display time in
+// proportion to their pixels, at a rate that makes one full-screen pass of strips take about a
+// second, and the pacer waits the debt off while the screen is presented at the refresh rate.
+// Everything else (fills, text, whole bitmaps) owes nothing and appears at once.
+//
+// Two schedules, both stepping from their own previous due time, not from when the work ended:
+// the output's (so the cost of presenting and sleeping does not add up) and the frames' (so
+// presents come at the refresh rate, and one that falls behind skips to the next due time
+// instead of piling up).
+#pragma once
+
+#include <chrono>
+
+#include "display.h"
+
+namespace win16::display {
+
+class Pacer {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // What the pacer drives: the clock, sleeping, presenting what changed, reading the
+    // desktop's events (read, not dispatched: input waits in the queue, as it did).
+    class Host {
+    public:
+        virtual ~Host() = default;
+        virtual Clock::time_point Now() = 0;
+        virtual void SleepUntil(Clock::time_point when) = 0;
+        virtual void Present() = 0;
+        virtual void PumpEvents() = 0;
+    };
+
+    // `screen` pixels pass in `passMs` of display time; frames come every `frame`.
+    Pacer(Host& host, Size screen, Clock::duration frame, double passMs = 900.0);
+
+    // The display time a change owes, in milliseconds: strips at the full rate, the wipe's lines a
+    // little faster, anything else nothing.
+    double Owed(const Rect& changed, Change how) const;
+
+    // Charges a change; when the debt reaches a millisecond, waits it off, presenting on the
+    // frame schedule meanwhile.
+    void Charge(const Rect& changed, Change how);
+
+    // The frame schedule's next due time (for tests and the bench).
+    Clock::time_point FrameDue() const { return frameDue_; }
+
+private:
+    void WaitUntil(Clock::time_point until);
+
+    Host& host_;
+    double pixelsPerMs_;
+    Clock::duration frame_;
+    Clock::time_point outputDue_{};  // when the output charged so far has had its time
+    Clock::time_point frameDue_{};
+};
+
+}  // namespace win16::display

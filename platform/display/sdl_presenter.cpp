@@ -1,0 +1,119 @@
+#include "sdl_presenter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace win16::display {
+
+namespace {
+int CeilDiv(long long a, long long b) { return static_cast<int>((a + b - 1) / b); }
+}  // namespace
+
+SdlPresenter::SdlPresenter(SDL_Window* window, Size screen) : window_(window), screen_(screen) {}
+
+void SdlPresenter::Attach(const Framebuffer& screen) {
+    fb_ = screen;
+    damage_.Clear();
+    whole_ = true;
+}
+
+void SdlPresenter::Place(int surfaceWidth, int surfaceHeight) {
+    surfaceW_ = surfaceWidth;
+    surfaceH_ = surfaceHeight;
+    const int w = std::max(screen_.width, 1), h = std::max(screen_.height, 1);
+    // The largest size of the screen's shape that fits, centred.
+    if (static_cast<long long>(surfaceWidth) * h <= static_cast<long long>(surfaceHeight) * w) {
+        dw_ = surfaceWidth;
+        dh_ = static_cast<int>(static_cast<long long>(h) * surfaceWidth / w);
+    } else {
+        dh_ = surfaceHeight;
+        dw_ = static_cast<int>(static_cast<long long>(w) * surfaceHeight / h);
+    }
+    dw_ = std::max(dw_, 1);
+    dh_ = std::max(dh_, 1);
+    ox_ = (surfaceWidth - dw_) / 2;
+    oy_ = (surfaceHeight - dh_) / 2;
+    identity_ = dw_ == screen_.width && dh_ == screen_.height;
+    xFrom_.resize(static_cast<size_t>(dw_));
+    yFrom_.resize(static_cast<size_t>(dh_));
+    for (int x = 0; x < dw_; ++x) xFrom_[static_cast<size_t>(x)] = static_cast<int>(static_cast<long long>(x) * w / dw_);
+    for (int y = 0; y < dh_; ++y) yFrom_[static_cast<size_t>(y)] = static_cast<int>(static_cast<long long>(y) * h / dh_);
+}
+
+bool SdlPresenter::Surface(std::string* error) {
+    // SDL makes the surface again after the window changed size; asking is cheap otherwise.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+        if (error) *error = SDL_GetError();
+        surface_ = nullptr;
+        return false;
+    }
+    if (surface != surface_ || surface->w != surfaceW_ || surface->h != surfaceH_) {
+        surface_ = surface;
+        Place(surface->w, surface->h);
+        whole_ = true;
+    }
+    return true;
+}
+
+Rect SdlPresenter::ToWindow(const Rect& r) const {
+    const long long w = std::max(screen_.width, 1), h = std::max(screen_.height, 1);
+    // Window pixel x shows screen pixel floor(x * w / dw): those that show [left, right).
+    return {ox_ + CeilDiv(static_cast<long long>(r.left) * dw_, w), oy_ + CeilDiv(static_cast<long long>(r.top) * dh_, h),
+            ox_ + CeilDiv(static_cast<long long>(r.right) * dw_, w), oy_ + CeilDiv(static_cast<long long>(r.bottom) * dh_, h)};
+}
+
+void SdlPresenter::Copy(const Rect& r, const Rect& out) {
+    const Uint32 format = surface_->format->format;
+    const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    const Uint32 opaque = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0;
+    const int n = out.right - out.left;
+    if (!direct) row_.resize(static_cast<size_t>(n));
+    auto* base = static_cast<uint8_t*>(surface_->pixels);
+    for (int y = out.top; y < out.bottom; ++y) {
+        auto* line = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * surface_->pitch) + out.left;
+        uint32_t* dst = direct ? line : row_.data();
+        if (identity_) {
+            const uint32_t* src = fb_.Row(y - oy_) + r.left;
+            if (opaque) {
+                for (int i = 0; i < n; ++i) dst[i] = src[i] | opaque;
+            } else {
+                std::memcpy(dst, src, sizeof(uint32_t) * static_cast<size_t>(n));
+            }
+        } else {
+            const uint32_t* src = fb_.Row(yFrom_[static_cast<size_t>(y - oy_)]);
+            const int* from = xFrom_.data() + (out.left - ox_);
+            for (int i = 0; i < n; ++i) dst[i] = src[from[i]] | opaque;
+        }
+        if (!direct) SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_RGB888, dst, n * 4, format, line, surface_->pitch);
+    }
+}
+
+bool SdlPresenter::Present(std::string* error) {
+    if (!Pending() || !fb_.pixels) return true;
+    if (!Surface(error)) return false;
+    const bool locked = SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) == 0;
+    out_.clear();
+    if (whole_) {
+        if (dw_ != surfaceW_ || dh_ != surfaceH_) SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+        Copy({0, 0, screen_.width, screen_.height}, {ox_, oy_, ox_ + dw_, oy_ + dh_});
+        out_.push_back({0, 0, surfaceW_, surfaceH_});
+    } else {
+        for (const Rect& r : damage_.Rects()) {
+            Rect o = ToWindow(r);
+            if (o.Empty()) continue;
+            Copy(r, o);
+            out_.push_back({o.left, o.top, o.right - o.left, o.bottom - o.top});
+        }
+    }
+    if (locked) SDL_UnlockSurface(surface_);
+    damage_.Clear();
+    whole_ = false;
+    if (!out_.empty() && SDL_UpdateWindowSurfaceRects(window_, out_.data(), static_cast<int>(out_.size())) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace win16::display

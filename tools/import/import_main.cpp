@@ -1,0 +1,140 @@
+// orvanel-import: turns a user's photos into pictures the saver shows and lists them in its
+// settings. Nothing in control.ini changes until every picture is written; a failure after that
+// puts the list back as it was.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kernel/kernel_internal.h"
+#include "options.h"
+#include "photo_decoder.h"
+#include "photo_files.h"
+#include "picture_store.h"
+#include "progress.h"
+#include "saver_list.h"
+#include "screen_size.h"
+
+#ifndef ORVANEL_VERSION
+#define ORVANEL_VERSION "unknown"
+#endif
+
+namespace {
+
+using namespace orvanel_import;
+
+constexpr int kAllListed = 0;
+constexpr int kSomeNotListed = 1;
+constexpr int kNothingDone = 2;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "orvanel-import: %s\n", message.c_str());
+    return kNothingDone;
+}
+
+struct Imported {
+    std::string name;
+    std::string source;
+    int width, height;
+};
+
+int Run(int argc, char** argv) {
+    std::string error;
+    std::optional<Options> options = ParseOptions(argc, argv, error);
+    if (!options) return Fail(error + "\nTry 'orvanel-import --help'.");
+    if (options->help) {
+        std::fputs(kUsage, stdout);
+        return kAllListed;
+    }
+    if (options->version) {
+        std::printf("orvanel-import %s\n", ORVANEL_VERSION);
+        return kAllListed;
+    }
+    std::optional<Size> screen = ScreenSize(*options, error);
+    if (!screen) return Fail(error);
+
+    const std::string windir = win16::kernel::Settings().windowsDir;
+    if (!win16::kernel::CreateWindowsDirectory())
+        return Fail("the Windows directory " + windir + " does not exist (WIN16_WINDIR names it)");
+    if (!ListWritable(windir, error)) return Fail(error + ": nothing imported");
+
+    std::vector<std::string> problems;
+    std::vector<Photo> photos = ExpandInputs(options->inputs, problems);
+    for (const std::string& p : problems) std::fprintf(stderr, "orvanel-import: %s\n", p.c_str());
+    bool allListed = problems.empty();
+
+    ListEntries before = ReadList();
+    size_t kept = 0;  // entries that stay ahead of the new ones
+    if (options->add) {
+        for (size_t i = 0; i < before.size(); ++i)
+            if (Listed(before[i])) kept = i + 1;
+    }
+    const size_t room = kListSize - kept;
+
+    Decoder decoder(argv[0]);
+    if (!decoder.Ready()) return Fail("libvips did not start");
+    PictureStore store(windir);
+    std::vector<Imported> imported;
+    std::vector<std::string> leftOut;
+    {
+        Progress progress(photos.size());
+        for (size_t i = 0; i < photos.size(); ++i) {
+            const Photo& photo = photos[i];
+            if (imported.size() == room) {
+                leftOut.push_back(photo.path);
+                continue;
+            }
+            progress.Step(i + 1, photo.path);
+            std::optional<Picture> picture = decoder.Decode(photo.path, *screen, error);
+            if (!picture) {
+                progress.Say(photo.path + ": not imported: " + error);
+                allListed = false;
+                continue;
+            }
+            std::string name = store.NameFor(photo.path);
+            if (name.empty()) return Fail("no free picture name left in " + windir);
+            if (!store.Prepare(name, photo.path, *picture, error)) {
+                progress.Say(photo.path + ": not imported: " + error);
+                allListed = false;
+                continue;
+            }
+            imported.push_back({name, photo.path, picture->width, picture->height});
+        }
+    }
+    if (!leftOut.empty()) {
+        std::string message = "the saver shows at most " + std::to_string(kListSize) + " pictures: listed " +
+                              std::to_string(imported.size()) + (kept ? " after the " + std::to_string(kept) + " already listed" : "") +
+                              ", left out " + std::to_string(leftOut.size()) + ":";
+        for (const std::string& p : leftOut) message += "\n  " + p;
+        std::fprintf(stderr, "orvanel-import: %s\n", message.c_str());
+        allListed = false;
+    }
+    if (imported.empty()) {
+        std::fprintf(stderr, "orvanel-import: no picture imported; %s/control.ini is unchanged\n", windir.c_str());
+        return photos.empty() && problems.empty() ? kNothingDone : kSomeNotListed;
+    }
+
+    std::vector<std::string> values(kListSize);
+    for (size_t i = 0; i < kept; ++i) values[i] = before[i].value_or("");
+    for (size_t i = 0; i < imported.size(); ++i) values[kept + i] = imported[i].name;
+    if (!store.Commit(error)) return Fail(error + "; control.ini is unchanged");
+    if (!WriteList(values, before)) {
+        store.Rollback();
+        return Fail("cannot write " + windir + "/control.ini; it is as it was");
+    }
+    std::vector<std::string> listed;
+    for (const auto& entry : ReadList())
+        if (Listed(entry)) listed.push_back(*entry);
+    store.RemoveUnlisted(listed);
+
+    for (size_t i = 0; i < imported.size(); ++i) {
+        const Imported& p = imported[i];
+        std::printf("BITMAP%zu=%s  %dx%d  %s\n", kept + i + 1, p.name.c_str(), p.width, p.height, p.source.c_str());
+    }
+    std::printf("%zu picture%s listed in %s/control.ini\n", imported.size(), imported.size() == 1 ? "" : "s",
+                windir.c_str());
+    return allListed ? kAllListed : kSomeNotListed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return Run(argc, argv); }

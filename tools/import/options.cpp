@@ -1,0 +1,82 @@
+#include "options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace orvanel_import {
+
+const char kUsage[] =
+    "Usage: orvanel-import [--size WxH] [--add] PHOTO-OR-FOLDER...\n"
+    "Turns photos (JPEG, PNG, WebP, TIFF, HEIF, GIF, ...) into pictures the Orvanel screen saver\n"
+    "shows, and lists them in its control.ini, in the order given (a folder's photos in name order).\n"
+    "\n"
+    "  --size WxH  fit the pictures to this screen size (default: WIN16_SCREEN, else the desktop's)\n"
+    "  --add       list them after the pictures already listed (default: they replace the list)\n"
+    "  --help      print this and exit\n"
+    "  --version   print the version and exit\n"
+    "\n"
+    "Each photo is turned upright, fitted to the screen (never enlarged), its transparent parts made\n"
+    "black, and written as a 24-bit BMP named orvNNNNN.bmp into the Windows directory: WIN16_WINDIR,\n"
+    "else $XDG_CONFIG_HOME/orvanel (~/.config/orvanel). The saver shows at most 15 pictures.\n"
+    "Pictures the tool made and the list no longer names are removed; no other file is touched.\n"
+    "Exit status: 0 when every photo was listed, 1 when some were not, 2 when nothing was done.\n";
+
+std::optional<Size> ParseSize(const std::string& text) {
+    const char* p = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long w = std::strtol(p, &end, 10);
+    if (end == p || (*end != 'x' && *end != 'X') || errno || *p == '-' || *p == '+' || *p == ' ') return std::nullopt;
+    const char* q = end + 1;
+    if (*q == '-' || *q == '+' || *q == ' ') return std::nullopt;
+    long h = std::strtol(q, &end, 10);
+    if (end == q || *end != '\0' || errno) return std::nullopt;
+    if (w < 1 || h < 1 || w > 32767 || h > 32767) return std::nullopt;
+    return Size{static_cast<int>(w), static_cast<int>(h)};
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    bool onlyInputs = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (onlyInputs || a.empty() || a[0] != '-' || a == "-") {
+            o.inputs.push_back(a);
+        } else if (a == "--") {
+            onlyInputs = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--add") {
+            o.add = true;
+        } else if (a == "--size" || a.rfind("--size=", 0) == 0) {
+            std::string value;
+            if (a == "--size") {
+                if (i + 1 >= argc) {
+                    error = "--size needs a screen size, WIDTHxHEIGHT";
+                    return std::nullopt;
+                }
+                value = argv[++i];
+            } else {
+                value = a.substr(7);
+            }
+            o.size = ParseSize(value);
+            if (!o.size) {
+                error = "--size " + value + ": not WIDTHxHEIGHT with both from 1 to 32767";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    if (!o.help && !o.version && o.inputs.empty()) {
+        error = "no photos or folders given";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace orvanel_import

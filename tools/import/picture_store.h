@@ -1,0 +1,46 @@
+// The pictures this tool writes into the Windows directory: 8.3 names of its own (orvNNNNN.bmp),
+// each recorded in imported.ini beside control.ini, so that it never overwrites or removes a
+// file it did not make, even one that happens to have such a name.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "photo_decoder.h"
+
+namespace orvanel_import {
+
+class PictureStore {
+public:
+    explicit PictureStore(std::string windowsDir);
+    ~PictureStore();  // removes the prepared pictures that were not committed
+    PictureStore(const PictureStore&) = delete;
+    PictureStore& operator=(const PictureStore&) = delete;
+
+    // The name for a photo: the picture made from the same file before, else a new free name.
+    std::string NameFor(const std::string& sourcePath);
+    // Writes the picture beside its final name, to be put in place by Commit.
+    bool Prepare(const std::string& name, const std::string& sourcePath, const Picture& picture, std::string& error);
+    // Records every prepared picture as ours and puts it in place; on failure none is.
+    bool Commit(std::string& error);
+    // Undoes Commit for the pictures that did not exist before it (after a failed list write).
+    void Rollback();
+    // Removes the pictures of ours that `listed` no longer names (names compared without case).
+    void RemoveUnlisted(const std::vector<std::string>& listed);
+
+private:
+    struct Prepared {
+        std::string name, temp, source;
+        bool existed;
+    };
+    bool Ours(const std::string& name) const;
+
+    std::string dir_;
+    std::set<std::string> taken_;  // every entry of the directory, lower case, and names handed out
+    std::vector<std::pair<std::string, std::string>> record_;  // our pictures: name, source
+    std::vector<Prepared> prepared_;
+    bool committed_ = false;
+};
+
+}  // namespace orvanel_import
