@@ -14,14 +14,15 @@
 #include <vector>
 
 #include "program/config_scenario.h"
+#include "support/imagemagick.h"
 #include "support/images.h"
 #include "support/run_orvanel.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using orvanel_test::IniValue;
-using orvanel_test::ParseIni;
+using win16::test::IniValue;
+using win16::test::ParseIni;
 using win16::test::RunOptions;
 using win16::test::RunOrvanel;
 using win16::test::RunResult;
@@ -137,7 +138,7 @@ protected:
         options.timeoutSeconds = 120;
         return RunOrvanel(options);
     }
-    orvanel_test::IniSection List() const {
+    win16::test::IniSection List() const {
         std::string text;
         win16::test::ReadWholeFile(Win("control.ini"), text);
         return ParseIni(text)["ScreenSaver.ORVANEL"];
