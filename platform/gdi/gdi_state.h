@@ -122,6 +122,7 @@ struct BitmapObj : GdiObject {
     Surface surface;  // reach it through Pixels() or Overwritten()
     bool mono = false;
     bool uncleared = false;
+    uint64_t charged = 0;  // bytes taken from the platform's memory limit for the pixels
 };
 
 struct IconObj : GdiObject {
