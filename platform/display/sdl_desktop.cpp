@@ -7,6 +7,8 @@
 
 #ifdef WIN16_HAVE_X11
 #include <X11/Xlib.h>
+#endif
+#ifdef WIN16_HAVE_XINERAMA
 #include <X11/extensions/Xinerama.h>
 #endif
 
@@ -36,6 +38,7 @@ bool X11Of(SDL_Window* w, X11Window& out) {
     return true;
 }
 
+#ifdef WIN16_HAVE_XINERAMA
 // The heads of the X server's Xinerama extension, the first (the primary) first.
 std::vector<SDL_Rect> XineramaHeads() {
     std::vector<SDL_Rect> heads;
@@ -52,6 +55,7 @@ std::vector<SDL_Rect> XineramaHeads() {
     XCloseDisplay(display);
     return heads;
 }
+#endif
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
@@ -74,7 +78,7 @@ std::vector<SDL_Rect> DesktopMonitors() {
         SDL_Rect r;
         if (SDL_GetDisplayBounds(i, &r) == 0) monitors.push_back(r);
     }
-#ifdef WIN16_HAVE_X11
+#ifdef WIN16_HAVE_XINERAMA
     if (OnX11()) {
         std::vector<SDL_Rect> heads = XineramaHeads();
         if (heads.size() > monitors.size()) monitors = heads;

@@ -22,6 +22,9 @@
 #include "sdl_desktop.h"
 #include "sdl_input.h"
 #include "sdl_presenter.h"
+#ifdef WIN16_HAVE_X11
+#include "x11_window_watch.h"
+#endif
 
 namespace win16::display {
 
@@ -41,6 +44,10 @@ public:
     }
 
     bool Open(const SdlOptions& options, std::string& error) {
+#ifdef WIN16_HAVE_X11
+        // Before SDL's own X error handler, which then passes errors on to the watch's.
+        if (options.foreignWindow) watch_ = X11WindowWatch::Start(static_cast<uint32_t>(options.foreignWindow));
+#endif
         // The window's own surface, not one made through a renderer: on X11 that is a
         // shared-memory image, and no GL stack is loaded (nor probed for) to show it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -93,7 +100,7 @@ public:
         }
         foreign_ = options.foreignWindow != 0;
         input_ = std::make_unique<SdlInput>(window_, w, h);
-        input_->SetProbe(X11PointerInWindow);
+        if (!foreign_) input_->SetProbe(X11PointerInWindow);  // a window handed in may go at any time
         // After the renderer, which may have made the window again.
         if (!monitors_.empty()) hold_ = std::make_unique<DesktopHold>(window_, monitors_);
         SDL_StartTextInput();
@@ -117,19 +124,21 @@ public:
     bool Wait(std::optional<uint32_t> deadline) override {
         Present();
         if (!events_.empty()) return true;
+        if (WindowGone()) return false;
         SDL_Event e;
-        if (!deadline) {
-            if (!SDL_WaitEvent(&e)) return true;
-            Take(e);
-        } else {
-            uint32_t now = kernel::Now();
-            if (static_cast<int32_t>(*deadline - now) > 0) {
-                if (SDL_WaitEventTimeout(&e, static_cast<int>(*deadline - now))) Take(e);
-            }
+        int timeout = -1;  // for input alone
+        if (deadline) timeout = std::max(0, static_cast<int32_t>(*deadline - kernel::Now()));
+#ifdef WIN16_HAVE_X11
+        if (watch_ && (timeout < 0 || timeout > X11WindowWatch::kPollMs)) timeout = X11WindowWatch::kPollMs;
+#endif
+        if (timeout < 0) {
+            if (SDL_WaitEvent(&e)) Take(e);
+        } else if (timeout > 0) {
+            if (SDL_WaitEventTimeout(&e, timeout)) Take(e);
         }
         while (SDL_PollEvent(&e)) Take(e);
         input_->Flush(events_);
-        return true;
+        return !WindowGone();
     }
 
     bool NextEvent(Event& event) override {
@@ -153,7 +162,7 @@ public:
 
     void ScreenChanged(const Rect& changed, Change how) override {
         presenter_->Changed(changed);
-        if (pacer_) pacer_->Charge(changed, how);
+        if (pacer_ && !WindowGone()) pacer_->Charge(changed, how);  // nothing to show any more
     }
 
 private:
@@ -188,8 +197,22 @@ private:
         events_.push_back(ev);
     }
 
+    // The window handed in was destroyed or unmapped for good: the run is over.
+    bool WindowGone() {
+#ifdef WIN16_HAVE_X11
+        return watch_ && watch_->Gone();
+#else
+        return false;
+#endif
+    }
+
     // Shows what changed; with nothing changed nothing is done, so an idle saver stays asleep.
-    void Present() override { presenter_->Present(); }
+    void Present() override {
+#ifdef WIN16_HAVE_X11
+        if (watch_ && watch_->SeenGone()) return;
+#endif
+        presenter_->Present();
+    }
 
     // The pacer's host.
     Clock::time_point Now() override { return Clock::now(); }
@@ -205,6 +228,9 @@ private:
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<DesktopHold> hold_;
     std::vector<SDL_Rect> monitors_;  // the saver's: the primary first
+#ifdef WIN16_HAVE_X11
+    std::unique_ptr<X11WindowWatch> watch_;  // outlives SDL_Quit, whose X errors still reach it
+#endif
 };
 
 }  // namespace
