@@ -1,6 +1,7 @@
 // Pictures for the benchmarks: smooth photo-like gradients with fine noise, so that neither the
 // bits nor the colour use are regular, written as Windows 3.0 bitmap files of 1, 4, 8 and 24
-// bits per pixel.
+// bits per pixel, and run-length encoded pictures of 8 and 4 bits: banded (flat bands, long
+// runs) and noisy (the dithered scene, mostly absolute runs).
 //   make_bench_pictures DIR    writes DIR/<name>.bmp for every picture the benchmarks use
 #include <cmath>
 #include <cstdint>
@@ -84,7 +85,9 @@ unsigned Index(int bits, const Rgb& c, uint32_t noise) {
     return (c.r + c.g + c.b) / 3 + d * 2 >= 128 ? 1u : 0u;
 }
 
-bool Write(const std::string& path, int w, int h, int bits) {
+enum class Kind { Plain, RleBanded, RleNoisy };
+
+bool Write(const std::string& path, int w, int h, int bits, Kind kind = Kind::Plain) {
     bmp::BmpFile file;
     file.width = w;
     file.height = h;
@@ -92,10 +95,20 @@ bool Write(const std::string& path, int w, int h, int bits) {
     file.xPelsPerMeter = file.yPelsPerMeter = 2835;
     for (const Rgb& c : Palette(bits))  // biClrUsed 0: the full table, as most files say it
         file.palette.push_back(static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b));
-    file.bits = bmp::PackRows(w, h, bits, [&](int x, int y) {
-        Rgb c = Scene(x, y, w, h);
-        return bits == 24 ? static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b) : Index(bits, c, Hash(y, x));
-    });
+    if (kind == Kind::Plain) {
+        file.bits = bmp::PackRows(w, h, bits, [&](int x, int y) {
+            Rgb c = Scene(x, y, w, h);
+            return bits == 24 ? static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b) : Index(bits, c, Hash(y, x));
+        });
+    } else {
+        std::vector<uint8_t> indices(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                indices[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(
+                    kind == Kind::RleBanded ? (y / 36 + x / 240) % (bits == 8 ? 256 : 16) : Index(bits, Scene(x, y, w, h), Hash(y, x)));
+        file.compression = bits == 8 ? 1 : 2;  // BI_RLE8, BI_RLE4
+        file.bits = bmp::EncodeRle(w, h, bits, indices);
+    }
     return bmp::WriteFile(path, bmp::EncodeBmp(file));
 }
 
@@ -109,16 +122,21 @@ int main(int argc, char** argv) {
     struct Picture {
         const char* name;
         int w, h, bits;
+        Kind kind = Kind::Plain;
     };
     const Picture pictures[] = {
         {"rgb24_1920x1080", 1920, 1080, 24}, {"rgb24_3840x2160", 3840, 2160, 24},
         {"pal8_1920x1080", 1920, 1080, 8},   {"pal8_3840x2160", 3840, 2160, 8},
         {"pal4_1920x1080", 1920, 1080, 4},   {"mono1_1920x1080", 1920, 1080, 1},
         {"rgb24_1440x1080", 1440, 1080, 24},  // narrow on a 1920 x 1080 screen
+        {"rle8_banded_1920x1080", 1920, 1080, 8, Kind::RleBanded},
+        {"rle8_noisy_1920x1080", 1920, 1080, 8, Kind::RleNoisy},
+        {"rle4_banded_1920x1080", 1920, 1080, 4, Kind::RleBanded},
+        {"rle4_noisy_1920x1080", 1920, 1080, 4, Kind::RleNoisy},
     };
     for (const Picture& p : pictures) {
         std::string path = std::string(argv[1]) + "/" + p.name + ".bmp";
-        if (!Write(path, p.w, p.h, p.bits)) return 1;
+        if (!Write(path, p.w, p.h, p.bits, p.kind)) return 1;
     }
     return 0;
 }

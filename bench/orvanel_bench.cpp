@@ -8,10 +8,13 @@
 //            the clock stops, as ShowBitmap releases them after its reveal.
 //   SDL      SDL_LoadBMP and SDL_ConvertSurfaceFormat to XRGB8888 of the same file.
 //   floor    reading the file in 32 KB pieces into a buffer, and one write of the 32-bit output
-//            (both buffers made once, so no first-touch faults).
+//            with the stores and into the pages the conversion uses: a pixel array placed as a
+//            bitmap's, written past the caches where the conversion is large enough to be (both
+//            buffers made once, so no first-touch faults). For a run-length encoded picture the
+//            write is a plain decoding loop of the same stream into the same memory.
 //   reveal   each of the five transitions (the program's own reveal procedures) of a picture
 //            already converted, unpaced, beside the same strips copied by plain loops between
-//            two pixel arrays (columns pixel by pixel, rows by memcpy).
+//            two pixel arrays (columns pixel by pixel, rows by memcpy); five runs of the table.
 //   steady   peak RSS and minor page faults over a slideshow of 200 pictures of 3840 x 2160
 //            (the tick to the off-screen bitmap and its release, over and over).
 //   process  the time from exec to the banner on the headless screen (a script whose first step
@@ -43,6 +46,7 @@
 #include "bitmap/bitmap.h"
 #include "display/headless_display.h"
 #include "session/platform_session.h"
+#include "gdi/stream_store.h"
 #include "gdi/surface.h"
 #include "kernel/kernel_internal.h"
 #include "saver/saver.h"
@@ -78,7 +82,8 @@ std::vector<double> Interleaved(int rounds, const std::vector<std::function<doub
 }
 
 struct Header {
-    int width = 0, height = 0, bits = 0;
+    int width = 0, height = 0, bits = 0, compression = 0;
+    uint32_t offBits = 0, colours = 0;
 };
 
 Header ReadHeader(const std::string& path) {
@@ -90,6 +95,9 @@ Header ReadHeader(const std::string& path) {
     h.width = le32(18);
     h.height = le32(22);
     h.bits = b[28] | b[29] << 8;
+    h.compression = le32(30);
+    h.offBits = static_cast<uint32_t>(le32(10));
+    h.colours = static_cast<uint32_t>(le32(46));
     return h;
 }
 
@@ -197,14 +205,58 @@ double TimeSdl(const std::string& path) {
     return Seconds(t0, t1);
 }
 
+// A plain decoding loop of a BI_RLE8 or BI_RLE4 stream (no clipping, no bands), as the floor
+// of an encoded picture's conversion.
+void PlainRle(const uint8_t* p, const uint8_t* end, bool rle4, const uint32_t* lut, uint32_t* out, int w, int h) {
+    int x = 0, y = h - 1;
+    uint32_t* row = out + static_cast<size_t>(y) * w;
+    while (p + 2 <= end) {
+        int n = p[0], v = p[1];
+        p += 2;
+        if (n) {
+            if (rle4) {
+                uint32_t a = lut[v >> 4], b = lut[v & 15];
+                for (int i = 0; i < n; ++i) row[x + i] = (i & 1) ? b : a;
+            } else {
+                uint32_t a = lut[v];
+                for (int i = 0; i < n; ++i) row[x + i] = a;
+            }
+            x += n;
+        } else if (v == 0) {
+            x = 0;
+            if (--y < 0) break;
+            row = out + static_cast<size_t>(y) * w;
+        } else if (v == 1) {
+            break;
+        } else if (v == 2) {
+            x += p[0];
+            y -= p[1];
+            p += 2;
+            if (y < 0) break;
+            row = out + static_cast<size_t>(y) * w;
+        } else {
+            if (rle4) {
+                for (int i = 0; i < v; ++i) row[x + i] = lut[(i & 1) ? p[i / 2] & 15 : p[i / 2] >> 4];
+                p += ((v + 1) / 2 + 1) & ~1;
+            } else {
+                for (int i = 0; i < v; ++i) row[x + i] = lut[p[i]];
+                p += (v + 1) & ~1;
+            }
+            x += v;
+        }
+    }
+}
+
 struct Floor {
     std::vector<uint8_t> file;
-    std::vector<uint32_t> out;
+    win16::gdi::Surface out;
+    uint32_t lut[256] = {};
     double Time(const std::string& path, const Header& h) {
         struct stat st;
         stat(path.c_str(), &st);
         file.resize(static_cast<size_t>(st.st_size));
-        out.resize(static_cast<size_t>(h.width) * h.height);
+        if (out.width != h.width || out.height != h.height) out = win16::gdi::Surface(h.width, h.height);
+        for (int i = 0; i < 256; ++i) lut[i] = 0x010101u * static_cast<uint32_t>(i);
         auto t0 = Clock::now();
         int fd = open(path.c_str(), O_RDONLY);
         size_t done = 0;
@@ -214,10 +266,23 @@ struct Floor {
             done += static_cast<size_t>(n);
         }
         close(fd);
-        uint32_t v = file[done / 2];
-        std::fill(out.begin(), out.end(), v);
+        uint32_t* px = out.pixels.data();
+        const size_t count = out.pixels.size();
+        if (h.compression == 1 || h.compression == 2) {
+            PlainRle(file.data() + h.offBits, file.data() + done, h.compression == 2, lut, px, h.width, h.height);
+        } else {
+            // One value a pixel, stored as the conversion stores: past the caches from 4 MB on.
+            uint32_t v = file[done / 2];
+            size_t i = 0;
+            if (count * 4 >= (4u << 20)) {
+                for (; i < count && !win16::gdi::StreamAligned(px + i); ++i) px[i] = v;
+                for (; i + 4 <= count; i += 4) win16::gdi::Stream4(px + i, v, v, v, v);
+                win16::gdi::StreamDone();
+            }
+            for (; i < count; ++i) px[i] = v;
+        }
         auto t1 = Clock::now();
-        if (done != file.size() || out[out.size() / 3] != v) std::exit(1);
+        if (done != file.size() || (h.compression == 0 && px[count / 3] != file[done / 2])) std::exit(1);
         return Seconds(t0, t1);
     }
 };
@@ -425,8 +490,10 @@ int main(int argc, char** argv) {
     std::printf("Orvanel benchmarks: medians of interleaved rounds; ratio = ours / reference\n\n");
     std::printf("| %-28s | %12s | %-6s %12s | %6s | %s\n", "tick to off-screen bitmap", "ours", "vs", "", "ratio",
                 "goal");
-    const char* pictures[] = {"rgb24_1920x1080", "rgb24_3840x2160", "pal8_1920x1080",
-                              "pal8_3840x2160",  "pal4_1920x1080",  "mono1_1920x1080"};
+    const char* pictures[] = {"rgb24_1920x1080",       "rgb24_3840x2160",      "pal8_1920x1080",
+                              "pal8_3840x2160",        "pal4_1920x1080",       "mono1_1920x1080",
+                              "rle8_banded_1920x1080", "rle8_noisy_1920x1080", "rle4_banded_1920x1080",
+                              "rle4_noisy_1920x1080"};
     Floor floor;
     for (const char* name : pictures) {
         std::string file = std::string(name) + ".bmp", path = dir + "/" + file;
@@ -459,32 +526,54 @@ int main(int argc, char** argv) {
         const char* file;
     };
     const Shape shapes[] = {{"narrow 1440x1080", "rgb24_1440x1080.bmp"}, {"wide 1920x1080", "rgb24_1920x1080.bmp"}};
-    for (const Shape& shape : shapes) {
-        Converted c;
-        if (!LoadAndConvert(world.window, shape.file, c)) return 1;
-        int16_t w = c.w, h = c.h;
-        int16_t xoff = static_cast<int16_t>((ScreenWidth - w) / 2);
-        int16_t yoff = static_cast<int16_t>(h < ScreenHeight ? (ScreenHeight - h) / 2 : 0);
-        Plain plain(w, h, kScreenW, kScreenH);
-        for (int r = 0; r < 5; ++r) {
-            auto m = Interleaved(quick ? 3 : (r >= 3 ? 61 : 15), {  // rows are quick: more rounds
-                [&] {
-                    auto t0 = Clock::now();
-                    kReveals[r](c.hdc, w, h, xoff, yoff);
-                    return Seconds(t0, Clock::now());
-                },
-                [&] {
-                    auto t0 = Clock::now();
-                    plain.Run(r);
-                    return Seconds(t0, Clock::now());
-                },
-            });
-            std::string label = std::string(shape.label) + " " + kRevealNames[r];
-            Row(label.c_str(), m[0], "loops", m[1], 1.3, "<= 1.3");
+    // Five runs of the whole table, each ratio the median of its own interleaved rounds: the goal
+    // holds in every run, not on average.
+    const int runs = quick ? 1 : 5;
+    double ratios[2][5][5] = {};
+    double revealMs[2][5] = {}, loopMs[2][5] = {};
+    for (int run = 0; run < runs; ++run) {
+        for (int si = 0; si < 2; ++si) {
+            const Shape& shape = shapes[si];
+            Converted c;
+            if (!LoadAndConvert(world.window, shape.file, c)) return 1;
+            int16_t w = c.w, h = c.h;
+            int16_t xoff = static_cast<int16_t>((ScreenWidth - w) / 2);
+            int16_t yoff = static_cast<int16_t>(h < ScreenHeight ? (ScreenHeight - h) / 2 : 0);
+            Plain plain(w, h, kScreenW, kScreenH);
+            for (int r = 0; r < 5; ++r) {
+                auto m = Interleaved(quick ? 3 : (r >= 3 ? 61 : 15), {  // rows are quick: more rounds
+                    [&] {
+                        auto t0 = Clock::now();
+                        kReveals[r](c.hdc, w, h, xoff, yoff);
+                        return Seconds(t0, Clock::now());
+                    },
+                    [&] {
+                        auto t0 = Clock::now();
+                        plain.Run(r);
+                        return Seconds(t0, Clock::now());
+                    },
+                });
+                ratios[si][r][run] = m[0] / m[1];
+                if (run == 0) revealMs[si][r] = m[0] * 1e3, loopMs[si][r] = m[1] * 1e3;
+            }
+            ReleaseConverted(world.window, c);
+            ReleasePicture();
         }
-        ReleaseConverted(world.window, c);
-        ReleasePicture();
     }
+    for (int si = 0; si < 2; ++si)
+        for (int r = 0; r < 5; ++r) {
+            std::string label = std::string(shapes[si].label) + " " + kRevealNames[r];
+            double worst = 0;
+            std::string each;
+            for (int run = 0; run < runs; ++run) {
+                worst = std::max(worst, ratios[si][r][run]);
+                char one[16];
+                std::snprintf(one, sizeof one, "%s%.2f", run ? " " : "", ratios[si][r][run]);
+                each += one;
+            }
+            std::printf("| %-28s | %9.2f ms | loops  %9.2f ms | %6.2f | <= 1.3 in every run: %s%s\n", label.c_str(),
+                        revealMs[si][r], loopMs[si][r], worst, each.c_str(), worst <= 1.3 ? "" : "  <-- goal missed");
+        }
     {
         // What the placement of pixel memory is worth: the wide picture's columns by plain loops.
         Plain placed(kScreenW, kScreenH, kScreenW, kScreenH), heap(kScreenW, kScreenH, kScreenW, kScreenH, true);

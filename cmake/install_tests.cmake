@@ -24,3 +24,9 @@ add_test(NAME deb_package
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/deb_package_test.sh ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND}
           ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/install-test/package ${PROJECT_VERSION})
 set_tests_properties(deb_package PROPERTIES LABELS install TIMEOUT 1500)
+if(TARGET orvanel-import)
+  add_test(NAME import_on_xvfb
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/import/import_on_xvfb_test.sh $<TARGET_FILE:orvanel-import>
+            ${CMAKE_BINARY_DIR}/import-test/xvfb)
+  set_tests_properties(import_on_xvfb PROPERTIES LABELS import SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()

@@ -32,45 +32,6 @@ std::vector<uint8_t> BitmapFile(int width, int height, int bits, uint32_t compre
     return bmp::EncodeBmp(file);
 }
 
-// RLE8: encoded runs of equal pixels, absolute runs for the rest, an end-of-line per row.
-std::vector<uint8_t> EncodeRle8(int width, int height, const std::vector<uint8_t>& indices) {
-    std::vector<uint8_t> out;
-    for (int y = height - 1; y >= 0; --y) {
-        const uint8_t* row = indices.data() + static_cast<size_t>(y) * width;
-        int x = 0;
-        while (x < width) {
-            int run = 1;
-            while (x + run < width && run < 255 && row[x + run] == row[x]) ++run;
-            if (run >= 3 || width - x < 3) {
-                out.push_back(static_cast<uint8_t>(run));
-                out.push_back(row[x]);
-                x += run;
-                continue;
-            }
-            int lit = 0;  // literal pixels until the next run of three
-            while (x + lit < width && lit < 255) {
-                if (x + lit + 2 < width && row[x + lit] == row[x + lit + 1] && row[x + lit] == row[x + lit + 2]) break;
-                ++lit;
-            }
-            if (lit < 3) {
-                for (int i = 0; i < lit; ++i) {
-                    out.push_back(1);
-                    out.push_back(row[x + i]);
-                }
-            } else {
-                out.push_back(0);
-                out.push_back(static_cast<uint8_t>(lit));
-                out.insert(out.end(), row + x, row + x + lit);
-                if (lit % 2) out.push_back(0);  // absolute runs end on a word boundary
-            }
-            x += lit;
-        }
-        out.push_back(0);
-        out.push_back(y == 0 ? 1 : 0);  // end of line, or end of bitmap after the last row
-    }
-    return out;
-}
-
 uint32_t Pack(double r, double g, double b) {
     auto c = [](double v) { return static_cast<uint32_t>(std::lround(std::fmin(255.0, std::fmax(0.0, v)))); };
     return (c(r) << 16) | (c(g) << 8) | c(b);
@@ -171,7 +132,7 @@ std::vector<uint8_t> Poster() {
             indices[static_cast<size_t>(y) * w + x] = v;
         }
     }
-    std::vector<uint8_t> rle = EncodeRle8(w, h, indices);
+    std::vector<uint8_t> rle = bmp::EncodeRle(w, h, 8, indices);
     return BitmapFile(w, h, 8, 1, palette, rle);
 }
 

@@ -16,7 +16,7 @@ if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORVANEL_BENCH=ON -
   exit 1
 fi
 pictures=build-bench/bench-pictures
-if [ ! -f "$pictures/mono1_1920x1080.bmp" ]; then
+if [ ! -f "$pictures/rle4_noisy_1920x1080.bmp" ]; then
   mkdir -p "$pictures"
   build-bench/bench/make_bench_pictures "$pictures"
 fi

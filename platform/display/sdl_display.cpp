@@ -20,6 +20,9 @@
 #include "pacing.h"
 #include "sdl_input.h"
 #include "sdl_presenter.h"
+#ifdef WIN16_HAVE_X11
+#include "x11_window_watch.h"
+#endif
 
 namespace win16::display {
 
@@ -38,6 +41,10 @@ public:
     }
 
     bool Open(const SdlOptions& options, std::string& error) {
+#ifdef WIN16_HAVE_X11
+        // Before SDL's own X error handler, which then passes errors on to the watch's.
+        if (options.foreignWindow) watch_ = X11WindowWatch::Start(static_cast<uint32_t>(options.foreignWindow));
+#endif
         // The window's own surface, not one made through a renderer: on X11 that is a
         // shared-memory image, and no GL stack is loaded (nor probed for) to show it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -105,19 +112,21 @@ public:
     bool Wait(std::optional<uint32_t> deadline) override {
         Present();
         if (!events_.empty()) return true;
+        if (WindowGone()) return false;
         SDL_Event e;
-        if (!deadline) {
-            if (!SDL_WaitEvent(&e)) return true;
-            Take(e);
-        } else {
-            uint32_t now = kernel::Now();
-            if (static_cast<int32_t>(*deadline - now) > 0) {
-                if (SDL_WaitEventTimeout(&e, static_cast<int>(*deadline - now))) Take(e);
-            }
+        int timeout = -1;  // for input alone
+        if (deadline) timeout = std::max(0, static_cast<int32_t>(*deadline - kernel::Now()));
+#ifdef WIN16_HAVE_X11
+        if (watch_ && (timeout < 0 || timeout > X11WindowWatch::kPollMs)) timeout = X11WindowWatch::kPollMs;
+#endif
+        if (timeout < 0) {
+            if (SDL_WaitEvent(&e)) Take(e);
+        } else if (timeout > 0) {
+            if (SDL_WaitEventTimeout(&e, timeout)) Take(e);
         }
         while (SDL_PollEvent(&e)) Take(e);
         input_->Flush(events_);
-        return true;
+        return !WindowGone();
     }
 
     bool NextEvent(Event& event) override {
@@ -141,7 +150,7 @@ public:
 
     void ScreenChanged(const Rect& changed, Change how) override {
         presenter_->Changed(changed);
-        if (pacer_) pacer_->Charge(changed, how);
+        if (pacer_ && !WindowGone()) pacer_->Charge(changed, how);  // nothing to show any more
     }
 
 private:
@@ -175,8 +184,22 @@ private:
         events_.push_back(ev);
     }
 
+    // The window handed in was destroyed or unmapped for good: the run is over.
+    bool WindowGone() {
+#ifdef WIN16_HAVE_X11
+        return watch_ && watch_->Gone();
+#else
+        return false;
+#endif
+    }
+
     // Shows what changed; with nothing changed nothing is done, so an idle saver stays asleep.
-    void Present() override { presenter_->Present(); }
+    void Present() override {
+#ifdef WIN16_HAVE_X11
+        if (watch_ && watch_->SeenGone()) return;
+#endif
+        presenter_->Present();
+    }
 
     // The pacer's host.
     Clock::time_point Now() override { return Clock::now(); }
@@ -190,6 +213,9 @@ private:
     std::deque<Event> events_;
     bool foreign_ = false;
     std::unique_ptr<SdlInput> input_;
+#ifdef WIN16_HAVE_X11
+    std::unique_ptr<X11WindowWatch> watch_;  // outlives SDL_Quit, whose X errors still reach it
+#endif
 };
 
 }  // namespace

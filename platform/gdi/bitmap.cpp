@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "gdi_state.h"
+#include "kernel/kernel_internal.h"
 #include "pixel_pool.h"
 
 namespace win16::gdi {
@@ -9,11 +10,19 @@ namespace win16::gdi {
 // Bitmaps above this many pixels are refused rather than allocated (a 16384 x 16384 picture).
 constexpr long long kMaxBitmapPixels = 1LL << 28;
 
-BitmapObj::~BitmapObj() { GivePixels(std::move(surface.pixels)); }
+BitmapObj::~BitmapObj() {
+    GivePixels(std::move(surface.pixels));
+    kernel::RefundMemory(charged);
+}
 
+// A bitmap's pixels come out of the same memory as the program's global blocks: one that does not
+// fit fails as it would on a full machine.
 WORD NewBitmap(int width, int height, bool mono) {
     if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxBitmapPixels) return 0;
+    uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * sizeof(uint32_t);
+    if (!kernel::ChargeMemory(bytes)) return 0;
     auto b = std::make_unique<BitmapObj>();
+    b->charged = bytes;
     b->surface.width = width;
     b->surface.height = height;
     b->surface.pixels = TakePixels(static_cast<size_t>(width) * static_cast<size_t>(height), b->uncleared);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "gdi_state.h"
+#include "kernel/kernel_internal.h"
 
 namespace win16::gdi {
 
@@ -64,6 +65,7 @@ Surface& CreateScreen(int width, int height) {
     s.ownScreen.reset();  // the old screen's memory goes before the new one's is taken
     s.ownScreen = std::make_unique<Surface>(Surface::Screen(width, height));
     s.screen = s.ownScreen.get();
+    s.bltLogFile = !kernel::Settings().bltLog.empty();
     return *s.screen;
 }
 
@@ -71,6 +73,7 @@ void AttachScreen(Surface* screen) {
     GdiState& s = State();
     s.screen = screen;
     if (screen != s.ownScreen.get()) s.ownScreen.reset();
+    s.bltLogFile = !kernel::Settings().bltLog.empty();
 }
 Surface* Screen() { return State().screen; }
 

@@ -8,6 +8,10 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
+
 #include "palette.h"
 #include "stream_store.h"
 
@@ -83,11 +87,44 @@ void Row8(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables
 // Blue, green, red in memory are 0x00RRGGBB read as a little-endian word: four pixels are three
 // words, split and joined.
 inline uint32_t Pixel24(const uint8_t* s) { return (uint32_t(s[2]) << 16) | (uint32_t(s[1]) << 8) | s[0]; }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen pixels from 48 bytes by byte shuffles, where the processor has them (nearly every one
+// since 2006): the arithmetic of the word splitting, not memory, bounds the plain version.
+[[gnu::target("ssse3")]] int Row24Shuffled(const uint8_t*& s, int n, bool stream, uint32_t* d) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int i = 0;
+    for (; i + 16 <= n; i += 16, s += 48) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32));
+        const __m128i p[4] = {_mm_shuffle_epi8(a, spread), _mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), spread),
+                              _mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), spread),
+                              _mm_shuffle_epi8(_mm_srli_si128(c, 4), spread)};
+        for (int k = 0; k < 4; ++k) {
+            auto* out = reinterpret_cast<__m128i*>(d + i + 4 * k);
+            if (stream)
+                _mm_stream_si128(out, p[k]);
+            else
+                _mm_storeu_si128(out, p[k]);
+        }
+    }
+    return i;
+}
+const bool kHaveShuffles = [] {
+    __builtin_cpu_init();  // static initialisers may run before the compiler's own
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
+
 void Row24(const uint8_t* s, int x0, int n, const uint32_t*, const ByteTables& t, uint32_t* d) {
     s += static_cast<size_t>(x0) * 3;
     int i = 0;
     if (t.stream)
         for (; i < n && !StreamAligned(d + i); ++i, s += 3) d[i] = Pixel24(s);
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHaveShuffles) i += Row24Shuffled(s, n - i, t.stream, d + i);
+#endif
     for (; i + 4 <= n; i += 4, s += 12) {
         uint32_t w[3];
         std::memcpy(w, s, sizeof w);

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include "gdi_state.h"
 
@@ -38,13 +37,8 @@ void BuildLut(const DibInfo& info, UINT use, const PaletteObj& palette, bool mon
 void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines, const uint32_t* lut, bool mono,
                  Surface& dst, int ox, int oy);
 
-// Run-length decoding (rle.cpp). Calls `row` for every scan line the stream writes to (counted
-// from the bottom), with the colour indices and a flag per pixel: 1 where the stream set it.
-using RleRowSink = std::function<void(int scanFromBottom, const uint8_t* indices, const uint8_t* written)>;
-// Returns false when the stream ends before its end-of-bitmap code.
-bool DecodeRle(const uint8_t* data, size_t size, bool rle4, int width, int height, const RleRowSink& row);
-
-// Decodes an RLE DIB onto `dst` as ConvertRows does; pixels the stream skips keep their value.
+// Decodes an RLE DIB (rle.cpp) onto `dst` as ConvertRows does; pixels the stream skips keep
+// their value.
 void ConvertRle(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines, const uint32_t* lut, bool mono,
                 Surface& dst, int ox, int oy);
 

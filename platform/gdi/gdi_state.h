@@ -122,6 +122,7 @@ struct BitmapObj : GdiObject {
     Surface surface;  // reach it through Pixels() or Overwritten()
     bool mono = false;
     bool uncleared = false;
+    uint64_t charged = 0;  // bytes taken from the platform's memory limit for the pixels
 };
 
 struct IconObj : GdiObject {
@@ -173,6 +174,7 @@ struct GdiState {
     std::unique_ptr<Surface> ownScreen;  // the screen made by CreateScreen
     std::function<void(const RECT&, ScreenWrite)> observer;
     bool bltLogEnabled = false;
+    bool bltLogFile = false;  // the platform settings name a log file (read when the screen is made)
     std::vector<BltRecord> bltLog;
     long doubleDeletes = 0;
     long selectedDeletes = 0;
@@ -185,6 +187,7 @@ inline GdiState& State() {
     static GdiState& state = StartState();
     return state;
 }
+
 
 // A live object of kind T, or nullptr (counted as a stale use when the handle names nothing or
 // names another kind; handle 0 is not counted).
@@ -243,12 +246,16 @@ inline uint32_t Rop2(int code, uint32_t p, uint32_t d) {
 void FillDevice(const Target& t, const IRect& r, uint32_t pattern, unsigned rop3, IRect* touched);
 // Same with an R2_ code (pens).
 void FillDeviceRop2(const Target& t, const IRect& r, uint32_t pen, int rop2, IRect* touched);
-// Tells the screen observer what changed, when the target is the screen.
-void NotifyScreen(const Target& t, const IRect& touched, ScreenWrite how = ScreenWrite::Drawn);
+// Tells the screen observer what changed, when the target is the screen. Inline: a reveal
+// makes thousands of strips, and most output goes to bitmaps, not the screen.
+void TellObserver(const IRect& touched, ScreenWrite how);
+inline void NotifyScreen(const Target& t, const IRect& touched, ScreenWrite how = ScreenWrite::Drawn) {
+    if (t.screen && !touched.Empty() && State().observer) TellObserver(touched, how);
+}
 // Keeps a copy to the screen in the log (when enabled) and in the log file (when configured).
 void RecordScreenBlt(const BltRecord& record);
 // Whether either of them is on, so that callers make no record for nobody.
-bool ScreenBltsRecorded();
+inline bool ScreenBltsRecorded() { return State().bltLogEnabled || State().bltLogFile; }
 // A new bitmap object; false sizes (not positive, or too many pixels) give 0.
 WORD NewBitmap(int width, int height, bool mono);
 

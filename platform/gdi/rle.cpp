@@ -1,92 +1,126 @@
 // BI_RLE8 and BI_RLE4 streams: encoded runs, and after a 0 byte the escapes end of line (0),
 // end of bitmap (1), delta (2, dx, dy) and absolute runs (3..255 pixels, padded to 16 bits).
-#include <vector>
+//
+// Decoded straight into the destination rows: a run is a fill of one pixel (or, in RLE4, of two
+// alternating ones), an absolute run a look-up per pixel, and pixels the stream skips are never
+// touched. What falls outside the destination or the band of scans is decoded and dropped.
+#include <algorithm>
 
 #include "dib.h"
+#include "gdi_state.h"
 
 namespace win16::gdi {
 
-bool DecodeRle(const uint8_t* data, size_t size, bool rle4, int width, int height, const RleRowSink& row) {
-    std::vector<uint8_t> indices(static_cast<size_t>(width), 0);
-    std::vector<uint8_t> written(static_cast<size_t>(width), 0);
+namespace {
+
+struct RleTarget {
+    const DibInfo& info;
+    UINT first, lines;
+    Surface& dst;
+    int ox, oy;
+    int lo, hi;  // the DIB's columns that land inside dst
+
+    // The destination row of the stream's row `r` (counted from the bottom); null when that row
+    // is not drawn. The DIB's column x lands on its pixel ox + x.
+    uint32_t* Row(int r) const {
+        if (r < 0 || static_cast<UINT>(r) >= lines) return nullptr;
+        long long scan = static_cast<long long>(first) + r;
+        long long y = oy + (info.height - 1 - scan);
+        if (scan >= info.height || y < 0 || y >= dst.height) return nullptr;
+        return dst.Row(static_cast<int>(y));
+    }
+};
+
+// The DIB's pixels [x, x + n) of a row set to a, b, a, b..., those in [t.lo, t.hi) drawn.
+inline void Fill2(uint32_t* row, const RleTarget& t, int x, int n, uint32_t a, uint32_t b) {
+    const int from = std::max(x, t.lo), to = std::min(x + n, t.hi);
+    if (from >= to) return;
+    uint32_t* out = row + (t.ox + from);
+    const int m = to - from;
+    if (a == b) {
+        std::fill(out, out + m, a);
+        return;
+    }
+    int i = 0;
+    if ((from - x) & 1) out[i++] = b;
+    for (; i + 1 < m; i += 2) out[i] = a, out[i + 1] = b;
+    if (i < m) out[i] = a;
+}
+
+template <bool kRle4>
+void Decode(const uint8_t* data, size_t size, const uint32_t* lut, const RleTarget& t) {
+    const int height = t.info.height;
+    // Columns past the width are dropped; x stops growing there, so no stream overflows it.
+    const int far = t.info.width + 1;
     int x = 0, y = 0;
-    bool dirty = false;
-    auto flush = [&] {
-        if (dirty) row(y, indices.data(), written.data());
-        std::fill(written.begin(), written.end(), 0);
-        dirty = false;
-    };
-    auto put = [&](uint8_t index) {
-        if (x >= 0 && x < width) {
-            indices[x] = index;
-            written[x] = 1;
-            dirty = true;
-        }
-        ++x;
-    };
+    uint32_t* out = t.Row(0);
     size_t pos = 0;
     while (pos + 2 <= size && y < height) {
-        uint8_t count = data[pos], value = data[pos + 1];
+        const uint8_t count = data[pos], value = data[pos + 1];
         pos += 2;
         if (count) {
-            for (int i = 0; i < count; ++i) put(rle4 ? ((i & 1) ? value & 15 : value >> 4) : value);
+            if (out) {
+                if constexpr (kRle4)
+                    Fill2(out, t, x, count, lut[value >> 4], lut[value & 15]);
+                else
+                    Fill2(out, t, x, count, lut[value], lut[value]);
+            }
+            x = std::min(x + count, far);
             continue;
         }
         switch (value) {
         case 0:  // end of line
-            flush();
             x = 0;
-            ++y;
+            out = t.Row(++y);
             break;
         case 1:  // end of bitmap
-            flush();
-            return true;
+            return;
         case 2: {  // delta: right and up
-            if (pos + 2 > size) {
-                flush();
-                return false;
-            }
-            int dx = data[pos], dy = data[pos + 1];
+            if (pos + 2 > size) return;
+            const int dx = data[pos], dy = data[pos + 1];
             pos += 2;
-            if (dy) {
-                flush();
-                y += dy;
-            }
-            x += dx;
+            if (dy) out = t.Row(y += dy);
+            x = std::min(x + dx, far);
             break;
         }
         default: {  // absolute run of `value` pixels
-            size_t bytes = rle4 ? (value + 1u) / 2 : value;
-            size_t padded = (bytes + 1) & ~size_t{1};
-            if (pos + bytes > size) {
-                flush();
-                return false;
+            const size_t bytes = kRle4 ? (value + 1u) / 2 : value;
+            if (pos + bytes > size) return;
+            if (out) {
+                const uint8_t* in = data + pos;
+                const int from = std::max(x, t.lo), to = std::min(x + static_cast<int>(value), t.hi);
+                for (int i = from; i < to; ++i) {
+                    const int k = i - x;
+                    if constexpr (kRle4)
+                        out[t.ox + i] = lut[(k & 1) ? in[k / 2] & 15 : in[k / 2] >> 4];
+                    else
+                        out[t.ox + i] = lut[in[k]];
+                }
             }
-            for (int i = 0; i < value; ++i) put(rle4 ? ((i & 1) ? data[pos + i / 2] & 15 : data[pos + i / 2] >> 4) : data[pos + i]);
-            pos += padded;
+            x = std::min(x + static_cast<int>(value), far);
+            pos += (bytes + 1) & ~size_t{1};
             break;
         }
         }
     }
-    if (y < height) flush();
-    return false;
 }
+
+}  // namespace
 
 void ConvertRle(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines, const uint32_t* lut, bool mono,
                 Surface& dst, int ox, int oy) {
-    DecodeRle(bits, info.sizeImage, info.compression == BI_RLE4, info.width, info.height,
-              [&](int r, const uint8_t* indices, const uint8_t* written) {
-                  if (r < 0 || static_cast<UINT>(r) >= lines) return;
-                  long long scan = static_cast<long long>(first) + r;
-                  long long y = oy + (info.height - 1 - scan);
-                  if (scan >= info.height || y < 0 || y >= dst.height) return;
-                  uint32_t* out = dst.Row(static_cast<int>(y));
-                  for (int x = 0; x < info.width; ++x) {
-                      long long dx = static_cast<long long>(ox) + x;
-                      if (!written[x] || dx < 0 || dx >= dst.width) continue;
-                      out[dx] = mono ? ToMono(lut[indices[x]]) : lut[indices[x]];
-                  }
-              });
+    uint32_t monoLut[256];
+    if (mono) {
+        for (int i = 0; i < 256; ++i) monoLut[i] = ToMono(lut[i]);
+        lut = monoLut;
+    }
+    const int lo = static_cast<int>(std::max<long long>(0, -static_cast<long long>(ox)));
+    const int hi = static_cast<int>(std::min<long long>(info.width, static_cast<long long>(dst.width) - ox));
+    const RleTarget target{info, first, lines, dst, ox, oy, lo, std::max(hi, lo)};
+    if (info.compression == BI_RLE4)
+        Decode<true>(bits, info.sizeImage, lut, target);
+    else
+        Decode<false>(bits, info.sizeImage, lut, target);
 }
 
 }  // namespace win16::gdi

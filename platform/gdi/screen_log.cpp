@@ -11,9 +11,8 @@ void SetScreenObserver(std::function<void(const RECT& touched, ScreenWrite how)>
     State().observer = std::move(observer);
 }
 
-void NotifyScreen(const Target& t, const IRect& touched, ScreenWrite how) {
+void TellObserver(const IRect& touched, ScreenWrite how) {
     GdiState& s = State();
-    if (!t.screen || touched.Empty() || !s.observer) return;
     RECT r{static_cast<int16_t>(touched.left), static_cast<int16_t>(touched.top), static_cast<int16_t>(touched.right),
            static_cast<int16_t>(touched.bottom)};
     s.observer(r, how);
@@ -33,7 +32,6 @@ struct LogFile {
 };
 }  // namespace
 
-bool ScreenBltsRecorded() { return State().bltLogEnabled || !kernel::Settings().bltLog.empty(); }
 
 void RecordScreenBlt(const BltRecord& record) {
     GdiState& s = State();

@@ -2,7 +2,11 @@
 // block's contents when it fails.
 #include "kernel/block_store.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "kernel/kernel_internal.h"
 
@@ -23,37 +27,100 @@ BlockStore::BlockStore() { storeAlive = true; }
 
 BlockStore::~BlockStore() { storeAlive = false; }
 
+// Under AddressSanitizer the bytes past a mapped block's end, up to the end of its last page, are
+// poisoned, so that reads past the block are caught. The sanitizer does not forget poison when
+// memory is unmapped, so exactly that tail is unpoisoned again first; nothing else is touched, as
+// poisoning a large range would write its whole shadow.
+BlockBytes BlockBytes::Allocate(size_t size) {
+    BlockBytes b;
+    if (size >= kMapFrom) {
+        size_t mapped = (size + 4095) / 4096 * 4096;
+        void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return b;
+        b.p_ = static_cast<uint8_t*>(p);
+        b.mapped_ = mapped;
+        b.used_ = size;
+        PoisonMemory(b.p_ + size, mapped - size, true);
+        return b;
+    }
+    // A block of 0 bytes still has an address, as on Windows.
+    b.p_ = static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
+    b.used_ = size;
+    return b;
+}
+
+BlockBytes& BlockBytes::operator=(BlockBytes&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        p_ = std::exchange(other.p_, nullptr);
+        mapped_ = std::exchange(other.mapped_, 0);
+        used_ = std::exchange(other.used_, 0);
+    }
+    return *this;
+}
+
+void BlockBytes::Use(size_t size) {
+    if (!mapped_ || size > mapped_) return;
+    PoisonMemory(p_ + used_, mapped_ - used_, false);
+    used_ = size;
+    PoisonMemory(p_ + used_, mapped_ - used_, true);
+}
+
+void BlockBytes::ShrinkTo(size_t newSize) {
+    if (!mapped_ || newSize > used_) return;
+    size_t keep = (newSize + 4095) / 4096 * 4096;
+    if (keep == 0) keep = 4096;  // the block keeps an address
+    PoisonMemory(p_ + used_, mapped_ - used_, false);
+    if (keep < mapped_) {
+        munmap(p_ + keep, mapped_ - keep);
+        mapped_ = keep;
+    }
+    used_ = newSize;
+    PoisonMemory(p_ + used_, mapped_ - used_, true);
+}
+
+void BlockBytes::Reset() {
+    if (!p_) return;
+    if (mapped_) {
+        PoisonMemory(p_ + used_, mapped_ - used_, false);
+        munmap(p_, mapped_);
+    } else {
+        std::free(p_);
+    }
+    p_ = nullptr;
+    mapped_ = 0;
+    used_ = 0;
+}
+
 BlockBytes BlockStore::Acquire(DWORD size, DWORD credit) {
-    uint64_t live = liveBytes_ >= credit ? liveBytes_ - credit : 0;
-    if (live + size > Settings().memoryLimit) return nullptr;
-    void* p = nullptr;
+    if (!ChargeMemory(size, credit)) return {};
+    BlockBytes bytes;
     if (std::optional<KeptPiece> kept = kept_.Take(size)) {
-        p = kept->bytes.release();
-        std::memset(p, 0, size);  // zeroed, as fresh memory would be
+        bytes = std::move(kept->bytes);
+        bytes.Use(size);
+        std::memset(bytes.get(), 0, size);  // zeroed, as fresh memory is
+    } else {
+        bytes = BlockBytes::Allocate(size);
     }
-    if (!p && size >= Pool::kKeepFrom) {
-        // Large blocks start on a page. Pixel bits then sit at the same distance from the page
-        // start as in the file (a bitmap file's bits follow 14 more bytes of header than the
-        // block's), and the host's copy from its file cache runs at full speed; a destination
-        // a few bytes past the source's page offset makes that copy several times slower.
-        size_t rounded = (static_cast<size_t>(size) + 4095) / 4096 * 4096;
-        p = std::aligned_alloc(4096, rounded);
-        if (p) std::memset(p, 0, size);
-    } else if (!p) {
-        // A block of 0 bytes still has an address, as on Windows.
-        p = std::calloc(size ? size : 1, 1);
+    if (!bytes) {
+        RefundMemory(size);
+        return {};
     }
-    if (!p) return nullptr;
     liveBytes_ += size;
-    return BlockBytes(static_cast<uint8_t*>(p));
+    return bytes;
 }
 
 // `size` is the block's size now; a block that shrank in place has at least that much memory.
 void BlockStore::Release(BlockBytes bytes, DWORD size) {
     if (!bytes) return;
     liveBytes_ -= size;
-    if (storeAlive)
-        kept_.Give(KeptPiece{std::move(bytes), size});
+    RefundMemory(size);
+    if (storeAlive) kept_.Give(KeptPiece{std::move(bytes), size});
+}
+
+void BlockStore::Shrunk(DWORD by) {
+    liveBytes_ -= by;
+    RefundMemory(by);
 }
 
 bool MemoryBlock::Resize(DWORD newSize, bool mayMove) {
@@ -66,17 +133,18 @@ bool MemoryBlock::Resize(DWORD newSize, bool mayMove) {
     }
     if (newSize == size) return true;
     if (!mayMove) {
-        // In place only shrinks; the host memory stays, the block just ends earlier.
+        // In place only shrinks; mapped memory gives its pages past the new end back.
         if (newSize > size) return false;
+        bytes.ShrinkTo(newSize);
         Blocks().Shrunk(size - newSize);
         size = newSize;
         return true;
     }
+    // Moving lets the old memory go to the store's reuse (a slideshow's next picture of that size
+    // takes it) or, when it is too big to keep, back to the host.
     BlockBytes fresh = Blocks().Acquire(newSize, size);
     if (!fresh) return false;
-    DWORD keep = newSize < size ? newSize : size;
-    std::memcpy(fresh.get(), bytes.get(), keep);
-    if (newSize > keep) std::memset(fresh.get() + keep, 0, newSize - keep);
+    std::memcpy(fresh.get(), bytes.get(), newSize < size ? newSize : size);  // the rest is zero already
     Blocks().Release(std::move(bytes), size);
     bytes = std::move(fresh);
     size = newSize;

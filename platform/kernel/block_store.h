@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -13,10 +12,37 @@
 
 namespace win16::kernel {
 
-struct FreeBytes {
-    void operator()(uint8_t* p) const { std::free(p); }
+// The host memory behind a block, zeroed when it is made. Large blocks are mapped afresh, so
+// that their pages cost memory only once written (a gigabyte a failed read never fills costs
+// address space, not memory) and go back to the host when the block shrinks past them or goes;
+// they start on a page, so that pixel bits read from a file sit at its page offsets. Small
+// blocks come from the host's heap.
+class BlockBytes {
+public:
+    static constexpr size_t kMapFrom = 256 * 1024;
+
+    BlockBytes() = default;
+    static BlockBytes Allocate(size_t size);  // empty when the host has no memory
+    BlockBytes(BlockBytes&& other) noexcept { *this = std::move(other); }
+    BlockBytes& operator=(BlockBytes&& other) noexcept;
+    BlockBytes(const BlockBytes&) = delete;
+    BlockBytes& operator=(const BlockBytes&) = delete;
+    ~BlockBytes() { Reset(); }
+
+    uint8_t* get() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    // The block now uses size bytes of memory it already has (kept memory handed on).
+    void Use(size_t size);
+    // Gives the whole pages past newSize back to the host (mapped memory only).
+    void ShrinkTo(size_t newSize);
+    bool Mapped() const { return mapped_ != 0; }
+
+private:
+    void Reset();
+    uint8_t* p_ = nullptr;
+    size_t mapped_ = 0;  // bytes mapped; 0 for heap memory
+    size_t used_ = 0;    // bytes in use; past them, to mapped_, the memory is poisoned
 };
-using BlockBytes = std::unique_ptr<uint8_t, FreeBytes>;
 
 // Large blocks that are freed keep their memory here for the next block of about the same
 // size: a slideshow frees and makes its picture's blocks again at the same sizes on every tick,
@@ -36,7 +62,7 @@ public:
     BlockBytes Acquire(DWORD size, DWORD credit = 0);
     void Release(BlockBytes bytes, DWORD size);
     // A block that shrank in place gives back the bytes past its new end.
-    void Shrunk(DWORD by) { liveBytes_ -= by; }
+    void Shrunk(DWORD by);
     uint64_t LiveBytes() const { return liveBytes_; }
     // Memory kept for reuse: how many pieces and bytes, and how many blocks were made from it.
     size_t KeptPieces() const { return kept_.KeptPieces(); }

@@ -23,7 +23,9 @@ struct PlatformSettings {
     std::string display;      // WIN16_DISPLAY: "headless", "sdl" or empty (choose)
     std::string script;       // WIN16_SCRIPT: path of the headless script, empty for none
     std::string bltLog;       // WIN16_BLTLOG: file to which every copy to the screen is logged
-    uint64_t memoryLimit = uint64_t{1} << 30;  // WIN16_MEMORY=bytes: live global and local blocks
+    // WIN16_MEMORY=bytes: live global and local blocks and bitmap pixels together. An 8K picture
+    // (7680 x 4320, 24 bits) takes about 233 MB: its file in a global block, its bitmap's pixels.
+    uint64_t memoryLimit = uint64_t{512} << 20;
 };
 const PlatformSettings& Settings();
 // Tests and the driver may replace the settings before the platform starts.
@@ -74,7 +76,13 @@ HandleCounts LocalBlockCounts();
 long GlobalUnlockErrors();  // GlobalUnlock of a block that was not locked
 long GlobalBlocksLockedNow();
 long LocalUnlockErrors();
-uint64_t LiveBlockBytes();  // bytes of live global and local blocks, checked against memoryLimit
+uint64_t LiveBlockBytes();  // bytes of live global and local blocks
+// The memory limit covers blocks and bitmap pixels together. ChargeMemory takes bytes from it
+// (credit: bytes the caller gives back right after, so they do not count twice) and fails when
+// they do not fit; RefundMemory gives them back.
+bool ChargeMemory(uint64_t bytes, uint64_t credit = 0);
+void RefundMemory(uint64_t bytes);
+uint64_t ChargedMemory();
 HandleCounts FileHandleCounts();  // _lopen/OpenFile/_lcreat against _lclose
 
 // Windows ANSI (code page 1252) letter rules, shared by AnsiUpper, lstrcmpi and the list box.

@@ -5,6 +5,9 @@
 
 #include "display/headless_display.h"
 #include "display/sdl_display.h"
+#ifdef WIN16_HAVE_X11
+#include "display/x11_root_window.h"
+#endif
 
 namespace win16::session {
 
@@ -35,6 +38,7 @@ DisplayChoice OpenHeadless(const kernel::PlatformSettings& settings) {
     }
     DisplayChoice choice;
     choice.display = std::make_unique<HeadlessDisplay>(width, height, std::move(script));
+    choice.headless = true;
     return choice;
 }
 
@@ -45,24 +49,25 @@ DisplayChoice OpenHeadless(const kernel::PlatformSettings& settings) {
 }
 
 #ifdef WIN16_HAVE_SDL
-DisplayChoice OpenSdl(const kernel::PlatformSettings& settings, bool fullScreen) {
+DisplayChoice OpenSdl(const kernel::PlatformSettings& settings, const DisplayRequest& request) {
     display::SdlOptions options;
     options.width = settings.screenWidth;
     options.height = settings.screenHeight;
-    options.fullScreen = fullScreen;
-    // Another program's X window to draw into: ours by name, or the one xscreensaver hands its
-    // screen savers.
-    for (const char* name : {"WIN16_WINDOW", "XSCREENSAVER_WINDOW"}) {
-        if (const char* window = std::getenv(name); window && *window) {
-            options.foreignWindow = std::strtoull(window, nullptr, 0);
-            break;
-        }
-    }
+    options.fullScreen = request.fullScreen;
+#ifdef WIN16_HAVE_X11
+    RootLookup root = display::X11RootWindow;
+#else
+    RootLookup root;
+#endif
+    WindowChoice window = ChooseWindow(request.window, [](const char* name) { return std::getenv(name); }, root);
+    if (window.exitCode) return Failure(window.exitCode, window.error);
+    options.foreignWindow = window.window;
     if (const char* pace = std::getenv("WIN16_PACE"); pace && std::string(pace) == "0") options.pace = false;
     std::string error;
     DisplayChoice choice;
     choice.display = display::CreateSdlDisplay(options, error);
     if (!choice.display) return Failure(1, "orvanel: " + error);
+    choice.window = window.window;
     return choice;
 }
 #endif
@@ -74,7 +79,7 @@ void HeadlessScreenSize(const kernel::PlatformSettings& settings, int& width, in
     height = settings.screenHeight > 0 ? settings.screenHeight : 480;
 }
 
-DisplayChoice OpenDisplay(const kernel::PlatformSettings& settings, bool fullScreen) {
+DisplayChoice OpenDisplay(const kernel::PlatformSettings& settings, const DisplayRequest& request) {
     const std::string& name = settings.display;
     if (name == "headless" || (name.empty() && !settings.script.empty())) return OpenHeadless(settings);
     if (name == "sdl" && !settings.script.empty())
@@ -82,9 +87,9 @@ DisplayChoice OpenDisplay(const kernel::PlatformSettings& settings, bool fullScr
     if (name != "sdl" && !name.empty())
         return Failure(1, "orvanel: unknown display '" + name + "' (WIN16_DISPLAY is headless or sdl)");
 #ifdef WIN16_HAVE_SDL
-    if (name == "sdl" || DesktopPresent()) return OpenSdl(settings, fullScreen);
+    if (name == "sdl" || DesktopPresent()) return OpenSdl(settings, request);
 #else
-    (void)fullScreen;
+    (void)request;
     if (name == "sdl") return Failure(1, "orvanel: this build has no SDL display; set WIN16_DISPLAY=headless");
 #endif
     return Failure(1, "orvanel: no display available; set WIN16_DISPLAY=headless to run without one");

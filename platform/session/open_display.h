@@ -6,20 +6,28 @@
 
 #include "display/display.h"
 #include "kernel/kernel_internal.h"
+#include "session/target_window.h"
 
 namespace win16::session {
 
+struct DisplayRequest {
+    bool fullScreen = false;  // the program is about to cover the screen (a saver run)
+    WindowRequest window;     // another program's window to draw into, for a real display
+};
+
 struct DisplayChoice {
     std::unique_ptr<display::Display> display;  // null when none can be had
-    int exitCode = 0;                           // then: 1 no display, 2 a script that cannot be used
+    int exitCode = 0;                           // then: 1 no display, 2 a script or window id that cannot be used
     std::string error;                          // then: one line for stderr
+    bool headless = false;
+    uint32_t window = 0;                        // the X window drawn into; 0 for our own
 };
 
 // Opens the display of WIN16_DISPLAY ("headless" or "sdl"); without one, a script means
 // headless, and otherwise SDL is used when the build has it and a desktop is there. A headless
-// display with a script makes the platform clock virtual. `fullScreen`: the program is about to
-// cover the screen (a saver run), which a real display shows full screen.
-DisplayChoice OpenDisplay(const kernel::PlatformSettings& settings, bool fullScreen);
+// display with a script makes the platform clock virtual. A real display shows a saver run full
+// screen, or draws into the window asked for.
+DisplayChoice OpenDisplay(const kernel::PlatformSettings& settings, const DisplayRequest& request = {});
 
 // The headless screen size the settings give: WIN16_SCREEN, else 640x480.
 void HeadlessScreenSize(const kernel::PlatformSettings& settings, int& width, int& height);

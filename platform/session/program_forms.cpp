@@ -20,4 +20,10 @@ ProgramForm FormOf(const std::string& commandLine) {
     return ProgramForm::Configure;
 }
 
+const char* ProgramFormsUsage() {
+    return "  /s                run the saver (also -s or s, in any letter case)\n"
+           "  /c                open the configuration dialog, owned by the active window (-c, c)\n"
+           "  anything else     open the configuration dialog on its own\n";
+}
+
 }  // namespace win16::session

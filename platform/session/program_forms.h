@@ -16,4 +16,7 @@ enum class ProgramForm {
 
 ProgramForm FormOf(const std::string& commandLine);
 
+// The forms as the usage text lists them, one a line.
+const char* ProgramFormsUsage();
+
 }  // namespace win16::session

@@ -1,29 +1,24 @@
 #include "session/run.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "kernel/kernel_internal.h"
+#include "session/command_line.h"
+#include "session/instance_scope.h"
 #include "session/open_display.h"
 #include "session/program_forms.h"
+#include "session/usage.h"
 
 namespace win16::session {
 
 namespace {
 
-// lpszCmdLine: the arguments alone, joined by single blanks, each kept as given.
-std::string CommandLine(int argc, char** argv) {
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) line += ' ';
-        line += argv[i];
-    }
-    return line;
-}
-
-// Another process of the program runs: any nonzero handle tells WinMain so.
-HINSTANCE PreviousInstance(HINSTANCE instance) {
-    if (kernel::ClaimModuleInstance("")) return nullptr;
+// Another process of the program runs on the same screen: any nonzero handle tells WinMain so.
+HINSTANCE PreviousInstance(HINSTANCE instance, const std::string& scope) {
+    if (kernel::ClaimModuleInstance(scope)) return nullptr;
     WORD other = static_cast<WORD>(HANDLE_WORD(instance) + 0x10);
     return WORD_HANDLE(HINSTANCE, other ? other : 0x10);
 }
@@ -31,15 +26,28 @@ HINSTANCE PreviousInstance(HINSTANCE instance) {
 }  // namespace
 
 int Run(int argc, char** argv, const ModuleImage& module, WinMainProc winMain) {
-    std::string commandLine = CommandLine(argc, argv);
-    DisplayChoice choice = OpenDisplay(kernel::Settings(), FormOf(commandLine) == ProgramForm::Saver);
+    PlatformOptions options;
+    if (std::optional<std::string> error = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options)) {
+        std::fprintf(stderr, "%s\n", error->c_str());
+        return 2;
+    }
+    if (options.help || options.version) {
+        std::fputs((options.help ? UsageText() : VersionText()).c_str(), stdout);
+        return 0;
+    }
+
+    DisplayRequest request;
+    request.fullScreen = FormOf(options.programLine) == ProgramForm::Saver;
+    request.window = WindowRequest{options.windowId, options.root};
+    DisplayChoice choice = OpenDisplay(kernel::Settings(), request);
     if (!choice.display) {
         std::fprintf(stderr, "%s\n", choice.error.c_str());
         return choice.exitCode;
     }
+    std::string scope = InstanceScope(choice.headless, choice.window, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
     PlatformSession session(std::move(choice.display), module);
     HINSTANCE instance = kernel::ModuleInstance();
-    int result = winMain(instance, PreviousInstance(instance), commandLine.data(), SW_SHOWNORMAL);
+    int result = winMain(instance, PreviousInstance(instance, scope), options.programLine.data(), SW_SHOWNORMAL);
     display::RunEnd end = session.End(result);
     if (!end.message.empty()) std::fprintf(stderr, "%s\n", end.message.c_str());
     return end.exitCode & 0xFFFF;

@@ -124,13 +124,13 @@ TEST(DisplayChoice, AScriptThatDoesNotParseStopsTheStartWithItsLine) {
     kernel::PlatformSettings settings;
     settings.display = "headless";
     settings.script = dir / "steps.txt";
-    session::DisplayChoice choice = session::OpenDisplay(settings, false);
+    session::DisplayChoice choice = session::OpenDisplay(settings);
     EXPECT_FALSE(choice.display);
     EXPECT_EQ(choice.exitCode, 2);
     EXPECT_EQ(choice.error, "script line 3: shot writes PNG files: the name must end in .png");
 
     settings.script = dir / "missing.txt";
-    choice = session::OpenDisplay(settings, false);
+    choice = session::OpenDisplay(settings);
     EXPECT_EQ(choice.exitCode, 2);
     EXPECT_NE(choice.error.find("cannot read the script"), std::string::npos) << choice.error;
 }
@@ -142,7 +142,7 @@ TEST(DisplayChoice, HeadlessTakesTheScreenSizeAndAScriptMeansHeadless) {
     settings.script = dir / "steps.txt";
     settings.screenWidth = 800;
     settings.screenHeight = 600;
-    session::DisplayChoice choice = session::OpenDisplay(settings, true);
+    session::DisplayChoice choice = session::OpenDisplay(settings, {.fullScreen = true});
     ASSERT_TRUE(choice.display) << choice.error;
     EXPECT_EQ(choice.display->ScreenSize().width, 800);
     EXPECT_EQ(choice.display->ScreenSize().height, 600);
@@ -151,7 +151,7 @@ TEST(DisplayChoice, HeadlessTakesTheScreenSizeAndAScriptMeansHeadless) {
     settings.script.clear();
     settings.display = "headless";
     settings.screenWidth = settings.screenHeight = 0;
-    choice = session::OpenDisplay(settings, false);
+    choice = session::OpenDisplay(settings);
     ASSERT_TRUE(choice.display);
     EXPECT_EQ(choice.display->ScreenSize().width, 640);
     EXPECT_EQ(choice.display->ScreenSize().height, 480);
@@ -160,7 +160,7 @@ TEST(DisplayChoice, HeadlessTakesTheScreenSizeAndAScriptMeansHeadless) {
 TEST(DisplayChoice, WithoutADesktopOrAKnownDisplayNothingStarts) {
     kernel::PlatformSettings settings;
     settings.display = "vga";
-    session::DisplayChoice choice = session::OpenDisplay(settings, false);
+    session::DisplayChoice choice = session::OpenDisplay(settings);
     EXPECT_FALSE(choice.display);
     EXPECT_EQ(choice.exitCode, 1);
     EXPECT_NE(choice.error.find("unknown display 'vga'"), std::string::npos) << choice.error;
@@ -170,7 +170,7 @@ TEST(DisplayChoice, WithoutADesktopOrAKnownDisplayNothingStarts) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     settings.display.clear();
-    choice = session::OpenDisplay(settings, false);
+    choice = session::OpenDisplay(settings);
     if (!x.empty()) setenv("DISPLAY", x.c_str(), 1);
     if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
     EXPECT_FALSE(choice.display);

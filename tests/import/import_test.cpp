@@ -4,7 +4,11 @@
 // shows each. Then the limits: sixteen photos, a corrupt one, files it did not make, a list that
 // cannot be written.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -435,6 +439,69 @@ TEST_F(ImportTest, CommandLine) {
         EXPECT_NE(text.find(c.said), std::string::npos) << text;
     }
     EXPECT_FALSE(std::filesystem::exists(Win("control.ini"))) << "none of them wrote the list";
+}
+
+// On a terminal, more than three photos show a progress line that is rubbed out at the end; the
+// messages still stand on lines of their own.
+TEST_F(ImportTest, ProgressOnATerminal) {
+    ASSERT_NO_FATAL_FAILURE(MakeSmallPhotos(5));
+    win16::test::WriteWholeFile(Photo("p03.png"), "not a png");
+    std::string windir = "WIN16_WINDIR=" + windir_;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Only stderr is the terminal; stdout is dropped.
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        std::vector<std::string> args = {ORVANEL_IMPORT_BINARY, "--size", "640x480", work_ / "photos"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        putenv(windir.data());
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    std::string terminal;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;  // EIO once the child has gone
+        terminal.append(buf, static_cast<size_t>(n));
+    }
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << terminal;
+    for (const char* step : {"[1/5] p01.png", "[2/5] p02.png", "[4/5] p04.png", "[5/5] p05.png"})
+        EXPECT_NE(terminal.find(step), std::string::npos) << step << " in\n" << terminal;
+    EXPECT_NE(terminal.find("\r\033[Korvanel-import: " + work_ / "photos/p03.png: not imported: "), std::string::npos)
+        << terminal;
+    ASSERT_GE(terminal.size(), 4u);
+    EXPECT_EQ(terminal.substr(terminal.size() - 4), "\r\033[K") << "the last progress line is rubbed out";
+    EXPECT_EQ(Listed().size(), 4u);
+}
+
+// TIFF and HEIF, which libvips reads on Debian (HEIF through libheif): the HEIF photo is made by
+// libvips's own encoder from a PNG, and compared with that PNG.
+TEST_F(ImportTest, TiffAndHeifToo) {
+    ASSERT_NO_FATAL_FAILURE(Make("a.png", {"-size", "300x200", "gradient:orange-purple"}));
+    ASSERT_NO_FATAL_FAILURE(Make("b.tif", {"-size", "200x300", "-seed", "2", "plasma:fractal"}));
+    RunOptions vips;
+    vips.binary = "/usr/bin/vips";
+    vips.args = {"copy", Photo("a.png"), Photo("c.heic") + "[Q=95]"};
+    vips.scripted = false;
+    if (access(vips.binary.c_str(), X_OK) != 0 || RunOrvanel(vips).exitCode != 0)
+        GTEST_SKIP() << "libvips cannot write HEIF here";
+    RunResult r = Import({"--size", "640x480", Photo("b.tif"), Photo("c.heic")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> listed = Listed();
+    ASSERT_EQ(listed.size(), 2u);
+    std::optional<Rgb> tif = Decode(Win(listed[0])), tifSource = Decode(Photo("b.tif"));
+    std::optional<Rgb> heif = Decode(Win(listed[1])), heifSource = Decode(Photo("a.png"));
+    ASSERT_TRUE(tif && tifSource && heif && heifSource);
+    EXPECT_LE(Compare(*tif, *tifSource).max, 1) << "16 bits a channel, rounded to 8 by each";
+    EXPECT_LE(Compare(*heif, *heifSource).mean, 3.0) << "a lossy encoding of the same gradient";
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // memory limit, and the accounting of double frees and stale handles.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "kernel/kernel_internal.h"
 #include "win16.h"
@@ -111,6 +115,78 @@ TEST_F(MemoryTest, MemoryLimitMakesHugeAllocationsFail) {
     HGLOBAL b = GlobalAlloc(GMEM_FIXED, 600 * 1024);
     EXPECT_NE(b, nullptr);
     GlobalFree(b);
+}
+
+// The process's address space and resident memory now, in bytes.
+struct Footprint {
+    long long mapped = 0, resident = 0;
+};
+Footprint FootprintNow() {
+    Footprint f;
+    FILE* in = std::fopen("/proc/self/statm", "r");
+    if (!in) return f;
+    if (std::fscanf(in, "%lld %lld", &f.mapped, &f.resident) != 2) f = {};
+    std::fclose(in);
+    long page = sysconf(_SC_PAGESIZE);
+    return {f.mapped * page, f.resident * page};
+}
+
+// A gigabyte that nothing writes costs address space, not memory; what is written is resident,
+// and all of it goes back to the host when the block shrinks or goes.
+TEST_F(MemoryTest, LargeBlocksAreResidentOnlyWhereWrittenAndGiveTheirMemoryBack) {
+    constexpr DWORD kGiB = 1u << 30;
+    constexpr long long kMiB = 1 << 20;
+    Limit(uint64_t{4} << 30);
+    struct Case {
+        const char* name;
+        std::function<void(HGLOBAL&)> shrinkOrGo;
+    } cases[] = {
+        {"shrinks in place while locked",
+         [](HGLOBAL& h) {
+             ASSERT_NE(GlobalLock(h), nullptr);
+             ASSERT_EQ(GlobalReAlloc(h, 4096, 0), h);
+             GlobalUnlock(h);
+             GlobalUnlock(h);
+         }},
+        {"shrinks by moving", [](HGLOBAL& h) { ASSERT_EQ(GlobalReAlloc(h, 4096, 0), h); }},
+        {"is freed",
+         [](HGLOBAL& h) {
+             ASSERT_EQ(GlobalFree(h), nullptr);
+             h = nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Footprint before = FootprintNow();
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kGiB);
+        ASSERT_NE(h, nullptr);
+        Footprint allocated = FootprintNow();
+        EXPECT_GE(allocated.mapped - before.mapped, kGiB);
+        EXPECT_LT(allocated.resident - before.resident, 16 * kMiB) << "the block was filled by hand";
+        // Written: 32 MB of it become resident, and the rest still reads as zero.
+        auto* p = static_cast<uint8_t*>(GlobalLock(h));
+        ASSERT_NE(p, nullptr);
+        std::memset(p, 0x5A, 32 * kMiB);
+        EXPECT_EQ(p[kGiB - 1], 0);
+        EXPECT_EQ(p[kGiB / 2], 0);
+        GlobalUnlock(h);
+        Footprint written = FootprintNow();
+        EXPECT_GE(written.resident - allocated.resident, 30 * kMiB);
+        EXPECT_LT(written.resident - allocated.resident, 48 * kMiB);
+        c.shrinkOrGo(h);
+        Footprint after = FootprintNow();
+        EXPECT_LT(after.mapped - before.mapped, 16 * kMiB) << "the address space was not given back";
+        EXPECT_LT(after.resident - before.resident, 16 * kMiB) << "the memory was not given back";
+        if (h) {
+            EXPECT_EQ(GlobalSize(h), 4096u);
+            auto* q = static_cast<uint8_t*>(GlobalLock(h));
+            ASSERT_NE(q, nullptr);
+            EXPECT_EQ(q[0], 0x5A);
+            EXPECT_EQ(q[4095], 0x5A);
+            GlobalUnlock(h);
+            GlobalFree(h);
+        }
+    }
 }
 
 TEST_F(MemoryTest, DoubleFreeAndStaleHandlesAreRecordedNotFatal) {

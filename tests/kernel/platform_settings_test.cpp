@@ -64,7 +64,7 @@ TEST_F(EnvironmentTest, DefaultsAndBadValues) {
     auto s = SettingsFromEnvironment();
     EXPECT_FALSE(s.windowsDir.empty());
     EXPECT_EQ(s.screenWidth, 0);  // the display decides
-    EXPECT_EQ(s.memoryLimit, uint64_t{1} << 30);
+    EXPECT_EQ(s.memoryLimit, uint64_t{512} << 20);
     for (const char* bad : {"800", "x600", "800x", "0x600", "800x600x", "-5x10", "99999x10", "big"}) {
         SCOPED_TRACE(bad);
         setenv("WIN16_SCREEN", bad, 1);
@@ -80,7 +80,7 @@ TEST_F(EnvironmentTest, DefaultsAndBadValues) {
     testing::internal::CaptureStderr();
     s = SettingsFromEnvironment();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(s.memoryLimit, uint64_t{1} << 30);
+    EXPECT_EQ(s.memoryLimit, uint64_t{512} << 20);
 }
 
 // The Windows directory when WIN16_WINDIR is not given: the user's settings folder.

@@ -180,7 +180,7 @@ TEST(ProgramExitCode, NoArgumentOpensTheDialog) {
 }
 
 // The scope the executable claims its instance lock under for a headless run.
-const char kHeadlessScope[] = "";
+const char kHeadlessScope[] = "headless";
 
 // While another instance holds the Windows directory, a saver start makes no window and ends
 // with 0 before its script runs; the same holds with the lock in the runtime directory or in

@@ -25,6 +25,48 @@ std::vector<uint8_t> PackRows(int width, int height, int bitCount, const std::ve
     });
 }
 
+std::vector<uint8_t> EncodeRle(int width, int height, int bitCount, const std::vector<uint8_t>& indices) {
+    const bool four = bitCount == 4;
+    std::vector<uint8_t> out;
+    for (int y = height - 1; y >= 0; --y) {  // bottom row first
+        const uint8_t* row = indices.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        auto runAt = [&](int x) {
+            int n = 1;
+            while (x + n < width && n < 255 && row[x + n] == row[x]) ++n;
+            return n;
+        };
+        auto encoded = [&](int n, uint8_t v) {
+            out.push_back(static_cast<uint8_t>(n));
+            out.push_back(four ? static_cast<uint8_t>((v & 15) << 4 | (v & 15)) : v);
+        };
+        for (int x = 0; x < width;) {
+            int run = runAt(x);
+            if (run >= 3 || width - x < 3) {
+                encoded(run, row[x]);
+                x += run;
+                continue;
+            }
+            int lit = 0;  // literal pixels until the next run of three
+            while (x + lit < width && lit < 255 && (lit == 0 || runAt(x + lit) < 3)) ++lit;
+            if (lit < 3) {
+                for (int i = 0; i < lit; ++i) encoded(1, row[x + i]);
+            } else {
+                out.push_back(0);
+                out.push_back(static_cast<uint8_t>(lit));
+                size_t start = out.size();
+                for (int i = 0; i < lit; i += four ? 2 : 1)
+                    out.push_back(four ? static_cast<uint8_t>((row[x + i] & 15) << 4 | (i + 1 < lit ? row[x + i + 1] & 15 : 0))
+                                       : row[x + i]);
+                if ((out.size() - start) % 2) out.push_back(0);  // absolute runs end on a word boundary
+            }
+            x += lit;
+        }
+        out.push_back(0);
+        out.push_back(y == 0 ? 1 : 0);  // end of line, or end of bitmap after the last row
+    }
+    return out;
+}
+
 void PutInfo(std::vector<uint8_t>& out, const BmpFile& bmp) {
     bool core = bmp.headerSize == 12;
     size_t start = out.size();

@@ -68,6 +68,11 @@ std::vector<uint8_t> PackRows(int width, int height, int bitCount, Pixel pixel, 
 // The same from pixels given top row first (missing ones as 0).
 std::vector<uint8_t> PackRows(int width, int height, int bitCount, const std::vector<uint32_t>& topDown);
 
+// Colour indices (top row first) as a BI_RLE8 (bitCount 8) or BI_RLE4 (4) stream: runs of three
+// or more equal pixels encoded, the rest in absolute runs (one or two pixels as short encoded
+// runs), an end of line after each row and the end of the bitmap after the last.
+std::vector<uint8_t> EncodeRle(int width, int height, int bitCount, const std::vector<uint8_t>& indices);
+
 // The information header and the colour table, as a bitmap file and an icon's image hold them.
 void PutInfo(std::vector<uint8_t>& out, const BmpFile& bmp);
 // The whole file.

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 
-#include "bmp24.h"
+#include "bmp/bmp_writer.h"
 #include "win16.h"
 
 namespace orvanel_import {
@@ -61,6 +61,19 @@ std::string OneLine(std::string s) {
     for (char& c : s)
         if (c == '\n' || c == '\r') c = '?';
     return s;
+}
+
+// A 24-bit bitmap file with the 40-byte BITMAPINFOHEADER, rows bottom first.
+std::vector<uint8_t> EncodeBmp24(const Picture& picture) {
+    bmp::BmpFile file;
+    file.width = picture.width;
+    file.height = picture.height;
+    file.bitCount = 24;
+    file.bits = bmp::PackRows(picture.width, picture.height, 24, [&](int x, int y) {
+        const uint8_t* p = picture.rgb.data() + (static_cast<size_t>(y) * picture.width + x) * 3;
+        return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+    });
+    return bmp::EncodeBmp(file);
 }
 
 bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {

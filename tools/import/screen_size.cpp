@@ -4,6 +4,8 @@
 #include <SDL.h>
 #endif
 
+#include <cstdlib>
+
 #include "kernel/kernel_internal.h"
 
 namespace orvanel_import {
@@ -13,6 +15,13 @@ std::optional<Size> ScreenSize(const Options& options, std::string& error) {
     const auto& settings = win16::kernel::Settings();
     if (settings.screenWidth > 0 && settings.screenHeight > 0) return Size{settings.screenWidth, settings.screenHeight};
 #ifdef ORVANEL_IMPORT_SDL
+    // The saver takes a desktop to be there when one of these is set; so does this.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(x11 && *x11) && !(wayland && *wayland)) {
+        error = "no display to take the screen size from (DISPLAY and WAYLAND_DISPLAY are unset); give --size WxH";
+        return std::nullopt;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display to take the screen size from (") + SDL_GetError() + "); give --size WxH";
         return std::nullopt;
