@@ -59,6 +59,16 @@ std::vector<SDL_Rect> XineramaHeads() {
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
+// While the saver holds the desktop, an answer sent to a window that was destroyed meanwhile
+// (a race with another client, harmless) must not end it, as Xlib's default handler would; any
+// other error goes where it went before.
+int (*previousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
+int SaverXError(Display* display, XErrorEvent* error) {
+    constexpr unsigned char kSendEvent = 25;
+    if (error->error_code == BadWindow && error->request_code == kSendEvent) return 0;
+    return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
+}
+
 // Focus may fail (the window not viewable yet, the focus held by a grab): that is no reason to
 // end the process, which Xlib's default error handler would.
 void FocusQuietly(const X11Window& x) {
@@ -144,6 +154,7 @@ DesktopHold::DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& 
                 XSelectInput(x.display, x.window, attributes.your_event_mask | VisibilityChangeMask);
         }
         SDL_AddEventWatch(Watch, this);
+        previousXErrorHandler = XSetErrorHandler(SaverXError);
         Keep();
         // At start another client may hold a grab a moment longer (a menu, a key binding).
         for (int attempt = 0; attempt < 20 && !(keyboardHeld_ && pointerHeld_); ++attempt) {
@@ -159,7 +170,10 @@ DesktopHold::DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& 
 
 DesktopHold::~DesktopHold() {
 #ifdef WIN16_HAVE_X11
-    if (x11_) SDL_DelEventWatch(Watch, this);
+    if (x11_) {
+        SDL_DelEventWatch(Watch, this);
+        XSetErrorHandler(previousXErrorHandler);
+    }
     X11Window x;
     if (X11Of(screen_, x)) {
         if (keyboardHeld_) XUngrabKeyboard(x.display, CurrentTime);

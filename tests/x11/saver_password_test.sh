@@ -19,7 +19,7 @@ for wake in "key a" "key space" "key Return" "click 1"; do
   # "kiC" is the stored form of the password "abc".
   printf '[ScreenSaver.ORVANEL]\r\nSpeed=60\r\nPWProtected=1\r\nBITMAP1=\r\n[ScreenSaver]\r\nPassword=kiC\r\n' >win/control.ini
   start_orvanel "saver-${wake// /-}.log" env WIN16_DISPLAY=sdl WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s
-  wait_window Orvanel >/dev/null || { echo "FAIL: no saver window"; exit 1; }
+  wait_window Orvanel >/dev/null || { echo "FAIL: no saver window"; cat "saver-${wake// /-}.log"; exit 1; }
   sleep 1
   xdotool $wake
   wait_end 1
@@ -33,6 +33,7 @@ for wake in "key a" "key space" "key Return" "click 1"; do
   wait_end 5
   [ "$exit_code" = 0 ] || { echo "FAIL: woken by '$wake', the password did not end the saver (got $exit_code)"; status=1; }
   kill "$saver_pid" 2>/dev/null || true
+  wait_end 5
 done
 [ $status = 0 ] && echo PASS
 exit $status

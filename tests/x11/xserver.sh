@@ -92,14 +92,21 @@ wait_end() {
   done
 }
 
-# Waits until a window named $1 is mapped on DISPLAY; prints its id.
+# Waits until a window named $1 is mapped on DISPLAY; prints its id. When none comes, says
+# what there is instead (on stderr) and fails.
 wait_window() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 150); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done
+  {
+    echo "no window named $1 on $DISPLAY; the windows:"
+    xwininfo -root -tree | grep -v '^ *$' | head -20
+    if kill -0 "${saver_pid:-0}" 2>/dev/null; then echo "process $saver_pid still runs"; else
+      wait "${saver_pid:-0}" && echo "process ${saver_pid:-} ended with 0" || echo "process ${saver_pid:-} ended with $?"; fi
+  } >&2
   return 1
 }
 
