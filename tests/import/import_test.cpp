@@ -355,6 +355,13 @@ TEST_F(ImportTest, AddListsAfterTheOthersUpToFifteen) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(Listed().size(), 1u);
     EXPECT_EQ(Files(), std::vector<std::string>{Listed()[0]});
+    // The same photo again, for another screen: its picture is made again under the same name.
+    std::string name = Listed()[0];
+    r = Import({"--size", "32x24", Photo("p03.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Listed(), std::vector<std::string>{name});
+    EXPECT_EQ(Files(), std::vector<std::string>{name});
+    EXPECT_EQ(ReadHeaders(Win(name)).width, 32);
 }
 
 // A damaged JPEG and a file that is no picture at all are named with the reason; the others are
@@ -439,6 +446,13 @@ TEST_F(ImportTest, CommandLine) {
         EXPECT_NE(text.find(c.said), std::string::npos) << text;
     }
     EXPECT_FALSE(std::filesystem::exists(Win("control.ini"))) << "none of them wrote the list";
+
+    // A Windows directory named by WIN16_WINDIR is not made: a mistyped one writes nothing.
+    ASSERT_NO_FATAL_FAILURE(MakeSmallPhotos(1));
+    RunResult r = Import({"--size", "640x480", "photos"}, {{"WIN16_WINDIR", work_ / "typo"}});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(work_ / "typo" + " does not exist"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(work_ / "typo"));
 }
 
 // On a terminal, more than three photos show a progress line that is rubbed out at the end; the
