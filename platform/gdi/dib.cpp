@@ -2,6 +2,7 @@
 // bottom-up or top-down, with RGB colour tables or palette indices, converted row by row by a
 // converter picked once for the bit count.
 #include "dib.h"
+#include "kernel/little_endian.h"
 
 #include <algorithm>
 #include <climits>
@@ -147,13 +148,6 @@ RowConverter ConverterFor(int bits) {
     for (const ConverterEntry& e : kConverters)
         if (e.bits == bits) return e.convert;
     return nullptr;
-}
-
-template <typename T>
-T ReadAt(const void* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "dib.h"
 #include "font.h"
+#include "kernel/little_endian.h"
 #include "palette.h"
 
 namespace win16::gdi {
@@ -111,13 +112,6 @@ struct SystemIconEntry {
 const SystemIconEntry kSystemIcons[] = {
     {32512, DrawApplication}, {32513, DrawHand}, {32514, DrawQuestion}, {32515, DrawExclamation}, {32516, DrawAsterisk},
 };
-
-template <typename T>
-T ReadAt(const uint8_t* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 }  // namespace
 

@@ -1,7 +1,7 @@
-// Rectangle lists: the clip of a DC is a list of disjoint rectangles in device pixels.
-#include <algorithm>
-
+// Clip lists: the clip of a DC is a list of disjoint rectangles in device pixels, worked out with
+// the rectangle-list algebra USER uses too (rect_list.h).
 #include "gdi_state.h"
+#include "rect_list.h"
 
 namespace win16::gdi {
 
@@ -11,43 +11,10 @@ IRect Bounds(const RectList& list) {
     return b;
 }
 
-RectList IntersectList(const RectList& list, const IRect& r) {
-    RectList out;
-    for (const IRect& piece : list) {
-        IRect i = Intersect(piece, r);
-        if (!i.Empty()) out.push_back(i);
-    }
-    return out;
-}
+RectList IntersectList(const RectList& list, const IRect& r) { return rects::IntersectAll(list, r); }
 
-// Up to four pieces of `a` outside `cut`: the band above, the band below, then left and right.
-static void Subtract(const IRect& a, const IRect& cut, RectList& out) {
-    IRect i = Intersect(a, cut);
-    if (i.Empty()) {
-        out.push_back(a);
-        return;
-    }
-    if (a.top < i.top) out.push_back({a.left, a.top, a.right, i.top});
-    if (i.bottom < a.bottom) out.push_back({a.left, i.bottom, a.right, a.bottom});
-    if (a.left < i.left) out.push_back({a.left, i.top, i.left, i.bottom});
-    if (i.right < a.right) out.push_back({i.right, i.top, a.right, i.bottom});
-}
+RectList SubtractList(const RectList& list, const IRect& r) { return rects::Subtract(list, r); }
 
-RectList SubtractList(const RectList& list, const IRect& r) {
-    RectList out;
-    for (const IRect& piece : list) Subtract(piece, r, out);
-    return out;
-}
-
-RectList MakeDisjoint(const std::vector<IRect>& rects) {
-    RectList out;
-    for (const IRect& r : rects) {
-        if (r.Empty()) continue;
-        RectList fresh{r};
-        for (const IRect& have : out) fresh = SubtractList(fresh, have);
-        out.insert(out.end(), fresh.begin(), fresh.end());
-    }
-    return out;
-}
+RectList MakeDisjoint(const std::vector<IRect>& rects) { return rects::MakeDisjoint(rects); }
 
 }  // namespace win16::gdi

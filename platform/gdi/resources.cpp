@@ -5,18 +5,12 @@
 #include <string>
 
 #include "dib.h"
+#include "kernel/little_endian.h"
 #include "kernel/kernel_internal.h"
 
 namespace win16::gdi {
 
 namespace {
-
-template <typename T>
-T ReadAt(const uint8_t* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 std::string ResourceKey(LPCSTR name) {
     if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));

@@ -5,25 +5,20 @@
 #include "kernel/resource_file.h"
 
 #include "kernel/kernel_internal.h"
+#include "kernel/little_endian.h"
 
 #include <cstring>
 
 namespace win16::kernel {
 namespace {
 
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Dword(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
 // Reads a type or name at offset pos of a header that ends at end; false when it runs over.
 bool ReadId(const uint8_t* base, size_t& pos, size_t end, ResourceId& id) {
     if (pos + 2 > end) return false;
-    if (Word(base + pos) == 0xFFFF) {
+    if (ReadLe16(base + pos) == 0xFFFF) {
         if (pos + 4 > end) return false;
         id.isNumber = true;
-        id.number = Word(base + pos + 2);
+        id.number = ReadLe16(base + pos + 2);
         pos += 4;
         return true;
     }
@@ -31,7 +26,7 @@ bool ReadId(const uint8_t* base, size_t& pos, size_t end, ResourceId& id) {
     id.text.clear();
     for (;;) {
         if (pos + 2 > end) return false;
-        uint16_t unit = Word(base + pos);
+        uint16_t unit = ReadLe16(base + pos);
         pos += 2;
         if (unit == 0) return true;
         id.text += AnsiFromUtf16(unit);
@@ -47,8 +42,8 @@ std::vector<ResourceEntry> ParseResourceFile(const uint8_t* data, size_t size) {
     if (!data) return entries;
     size_t pos = 0;
     while (pos + 8 <= size) {
-        uint32_t dataSize = Dword(data + pos);
-        uint32_t headerSize = Dword(data + pos + 4);
+        uint32_t dataSize = ReadLe32(data + pos);
+        uint32_t headerSize = ReadLe32(data + pos + 4);
         if (headerSize < 8 || headerSize > size - pos) break;
         size_t headerEnd = pos + headerSize;
         if (dataSize > size - headerEnd) break;
@@ -57,7 +52,7 @@ std::vector<ResourceEntry> ParseResourceFile(const uint8_t* data, size_t size) {
         if (!ReadId(data, p, headerEnd, e.type) || !ReadId(data, p, headerEnd, e.name)) break;
         p = (p + 3) & ~static_cast<size_t>(3);
         // DataVersion, MemoryFlags, LanguageId, Version, Characteristics.
-        if (p + 16 <= headerEnd) e.language = Word(data + p + 6);
+        if (p + 16 <= headerEnd) e.language = ReadLe16(data + p + 6);
         e.data = data + headerEnd;
         e.size = dataSize;
         bool empty = e.type.isNumber && e.type.number == 0 && e.name.isNumber && e.name.number == 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kernel/kernel_internal.h"
+#include "kernel/little_endian.h"
 #include "kernel/resource_file.h"
 
 namespace win16::kernel {
@@ -122,19 +123,19 @@ int WINAPI LoadString(HINSTANCE hinst, UINT idResource, LPSTR lpszBuffer, int cb
     size_t left = block->size;
     for (unsigned i = 0; i < idResource % 16; ++i) {
         if (left < 2) return 0;
-        size_t len = static_cast<size_t>(p[0] | (p[1] << 8));
+        size_t len = win16::ReadLe16(p);
         if (left - 2 < len * 2) return 0;
         p += 2 + len * 2;
         left -= 2 + len * 2;
     }
     if (left < 2) return 0;
-    size_t len = static_cast<size_t>(p[0] | (p[1] << 8));
+    size_t len = win16::ReadLe16(p);
     p += 2;
     left -= 2;
     if (len * 2 > left) len = left / 2;
     size_t n = len < static_cast<size_t>(cbBuffer - 1) ? len : static_cast<size_t>(cbBuffer - 1);
     for (size_t i = 0; i < n; ++i) {
-        lpszBuffer[i] = AnsiFromUtf16(static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
+        lpszBuffer[i] = AnsiFromUtf16(win16::ReadLe16(p + 2 * i));
     }
     lpszBuffer[n] = '\0';
     return static_cast<int>(n);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kernel/kernel_internal.h"
+#include "kernel/little_endian.h"
 
 namespace win16::user {
 namespace {
@@ -20,7 +21,7 @@ public:
 
     WORD Word() {
         if (pos_ + 2 > size_) return Fail();
-        WORD w = static_cast<WORD>(p_[pos_] | (p_[pos_ + 1] << 8));
+        WORD w = ReadLe16(p_ + pos_);
         pos_ += 2;
         return w;
     }
