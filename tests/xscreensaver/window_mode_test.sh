@@ -8,7 +8,9 @@
 set -euo pipefail
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # SDL's D-Bus leaves allocations behind
 orvanel=$1 work=$2 x11_host=$3
-. "$(dirname "$0")/../x11/xserver.sh"
+helpers="$(dirname "$0")/../x11/xserver.sh"
+[ -f "$helpers" ] || { echo "SKIP: the X11 tests' helpers ($helpers) are not there"; exit 77; }
+. "$helpers"
 need Xvfb xdotool xwininfo import compare
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
 demo_windir "$work/win"

@@ -7,7 +7,9 @@
 #   xscreensaver_test.sh <orvanel binary> <work directory> <x11_host>
 set -euo pipefail
 orvanel=$1 work=$2
-. "$(dirname "$0")/../x11/xserver.sh"
+helpers="$(dirname "$0")/../x11/xserver.sh"
+[ -f "$helpers" ] || { echo "SKIP: the X11 tests' helpers ($helpers) are not there"; exit 77; }
+. "$helpers"
 need Xvfb xscreensaver xscreensaver-command runuser import compare
 [ "$(id -u)" = 0 ] || { echo "SKIP: running the daemon as another user needs root"; exit 77; }
 rm -rf "$work" && mkdir -p "$work" && cd "$work"
