@@ -210,7 +210,6 @@ void ReportLoadFailure(HWND hwnd, LPCSTR format)
     wsprintf(LoadMessage, format, (LPSTR)CurrentFileName);
     hdc = GetDC(hwnd);
     TextOut(hdc, 10, 10, LoadMessage, lstrlen(LoadMessage));
-    if (SlideTimer != 0)
-        KillTimer(hwnd, 200);
+    StopSlideTimer(hwnd);
     ReleaseDC(hwnd, hdc);
 }

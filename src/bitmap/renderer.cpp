@@ -131,8 +131,7 @@ static const REVEALPROC Reveals[REVEAL_COUNT] = {
  * waits and this call still holds the DC and the buffer. */
 static void ShowPaletteFailure(HWND hwnd, LPCSTR text, LPCSTR caption)
 {
-    if (SlideTimer != 0)
-        KillTimer(hwnd, 200);
+    StopSlideTimer(hwnd);
     MessageBox(hwnd, text, caption, MB_ICONHAND | MB_OK);
 }
 

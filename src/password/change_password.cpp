@@ -20,16 +20,6 @@ HWND RetypePasswordLabel;
 
 static const char ProgramCaption[] = "Orvanel";
 
-/* Typed passwords do not stay behind on the stack: zero bytes through a volatile pointer, which
- * the compiler may not leave out. */
-static void ClearTypedText(char FAR* buffer, int size)
-{
-    volatile char FAR* p = buffer;
-
-    while (size-- > 0)
-        *p++ = '\0';
-}
-
 /* Change mode when a password is stored: the old one has to be typed first. */
 static int IsChangeMode(void)
 {
@@ -75,7 +65,7 @@ static BOOL OldFieldChanged(HWND hDlg)
 
     GetDlgItemText(hDlg, IDC_OLDPASSWORD, text, sizeof(text));
     filled = text[0] != '\0';
-    ClearTypedText(text, sizeof(text));
+    ClearPassword(text, sizeof(text));
     EnableWindow(NewPasswordEdit, filled);
     EnableWindow(RetypePasswordEdit, filled);
     EnableWindow(NewPasswordLabel, filled);
@@ -91,7 +81,7 @@ static BOOL NewFieldChanged(HWND hDlg)
 
     GetDlgItemText(hDlg, IDC_NEWPASSWORD, text, sizeof(text));
     filled = text[0] != '\0';
-    ClearTypedText(text, sizeof(text));
+    ClearPassword(text, sizeof(text));
     if (IsChangeMode()) {
         EnableWindow(ChangeOkButton, TRUE);
         return FALSE;
@@ -130,7 +120,7 @@ static int OldPasswordMatches(HWND hDlg)
     GetDlgItemText(hDlg, IDC_OLDPASSWORD, oldText, sizeof(oldText));
     EncodePassword(oldText);
     matches = lstrcmpi(oldText, StoredPassword) == 0;
-    ClearTypedText(oldText, sizeof(oldText));
+    ClearPassword(oldText, sizeof(oldText));
     return matches;
 }
 
@@ -172,8 +162,8 @@ static BOOL CheckNewPassword(HWND hDlg)
         CloseHelp(hDlg);
         result = TRUE;
     }
-    ClearTypedText(newText, sizeof(newText));
-    ClearTypedText(retypeText, sizeof(retypeText));
+    ClearPassword(newText, sizeof(newText));
+    ClearPassword(retypeText, sizeof(retypeText));
     return result;
 }
 

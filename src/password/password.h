@@ -10,6 +10,8 @@
 void EncodePassword(LPSTR text);
 void ScramblePassword(LPSTR text);
 void XorIfAcceptable(BYTE FAR* character, WORD value);
+/* Zeroes a typed or stored password, so that it does not stay behind in memory. */
+void ClearPassword(char FAR* buffer, int size);
 
 /* The password prompt (password_prompt.cpp). */
 extern int16_t NoticeShowing;

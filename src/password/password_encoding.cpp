@@ -63,3 +63,12 @@ void EncodePassword(LPSTR text)
     AnsiUpper(text);
     ScramblePassword(text);
 }
+
+/* Through a volatile pointer: the compiler may not leave the stores out. */
+void ClearPassword(char FAR* buffer, int size)
+{
+    volatile char FAR* p = buffer;
+
+    while (size-- > 0)
+        *p++ = '\0';
+}

@@ -1,28 +1,14 @@
 /* The password prompt shown before the saver closes, and the notice after a wrong password. */
 #include "password/password.h"
 
+#include "../../resources/orvanel_ids.h"
 #include "settings/settings.h"
 #include "startup/startup.h"
 
 int16_t NoticeShowing;
 int16_t NoticeDismissed;
 
-#define IDD_GETPASSWORD 2001
-#define IDD_INVALIDPASSWORD 2002
-#define ID_PASSWORD 107
-#define ID_ICON 108
 #define PASSWORD_LIMIT 20
-
-/* The typed and the stored password must not stay in memory once the prompt has answered; the
- * volatile pointer keeps the compiler from dropping the stores. */
-static void ClearPassword(char* buffer)
-{
-    volatile char* p = buffer;
-    int i;
-
-    for (i = 0; i < PASSWORD_SIZE; i++)
-        p[i] = 0;
-}
 
 int16_t ConfirmCloseWithPassword(HWND window)
 {
@@ -46,7 +32,7 @@ static BOOL OpenPasswordPrompt(HWND hDlg)
     RECT frame;
     int16_t x, y;
 
-    SendDlgItemMessage(hDlg, ID_ICON, STM_SETICON, HANDLE_WPARAM(LoadIcon(NULL, IDI_EXCLAMATION)), 0);
+    SendDlgItemMessage(hDlg, IDC_NOTICEICON, STM_SETICON, HANDLE_WPARAM(LoadIcon(NULL, IDI_EXCLAMATION)), 0);
     SetWindowText(hDlg, "Orvanel");
 
     /* Centred on the screen, whatever the template says. */
@@ -55,7 +41,7 @@ static BOOL OpenPasswordPrompt(HWND hDlg)
     y = (int16_t)((int16_t)GetSystemMetrics(SM_CYSCREEN) / 2 + (int16_t)(frame.top - frame.bottom) / 2);
     MoveWindow(hDlg, x, y, frame.right - frame.left, frame.bottom - frame.top, FALSE);
 
-    PostMessage(GetDlgItem(hDlg, ID_PASSWORD), EM_LIMITTEXT, PASSWORD_LIMIT, 0);
+    PostMessage(GetDlgItem(hDlg, IDC_PASSWORD), EM_LIMITTEXT, PASSWORD_LIMIT, 0);
     ShowWindow(hDlg, SW_SHOWNORMAL);
     EnableMenuItem(GetSystemMenu(hDlg, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_DISABLED | MF_GRAYED);
     return TRUE;
@@ -82,7 +68,7 @@ static BOOL CheckTypedPassword(HWND hDlg)
     char stored[PASSWORD_SIZE];
     BOOL result;
 
-    GetDlgItemText(hDlg, ID_PASSWORD, typed, PASSWORD_SIZE);
+    GetDlgItemText(hDlg, IDC_PASSWORD, typed, PASSWORD_SIZE);
     GetPrivateProfileString(SharedSection, PasswordKey, "", stored, PASSWORD_SIZE, SettingsFile);
     EncodePassword(typed);
     if (lstrcmpi(stored, typed) == 0) {
@@ -94,8 +80,9 @@ static BOOL CheckTypedPassword(HWND hDlg)
         EndDialog(hDlg, 0);
         result = FALSE;
     }
-    ClearPassword(typed);
-    ClearPassword(stored);
+    /* Neither password stays in memory once the prompt has answered. */
+    ClearPassword(typed, sizeof(typed));
+    ClearPassword(stored, sizeof(stored));
     return result;
 }
 
@@ -147,7 +134,7 @@ BOOL CALLBACK DLGINVALIDPASSWORD(HWND hDlg, UINT message, WPARAM wParam, LPARAM 
         return wParam == 0 && !NoticeDismissed;
     case WM_INITDIALOG:
         NoticeDismissed = 0;
-        SendDlgItemMessage(hDlg, ID_ICON, STM_SETICON, HANDLE_WPARAM(LoadIcon(NULL, IDI_HAND)), 0);
+        SendDlgItemMessage(hDlg, IDC_NOTICEICON, STM_SETICON, HANDLE_WPARAM(LoadIcon(NULL, IDI_HAND)), 0);
         ShowWindow(hDlg, SW_SHOWNORMAL);
         SetWindowText(hDlg, "Orvanel");
         return TRUE;

@@ -6,6 +6,8 @@
 
 extern int16_t ScreenWidth;
 extern int16_t ScreenHeight;
+#define SLIDE_TIMER_ID 200 /* the slideshow's tick */
+
 extern UINT SlideTimer;
 extern int16_t ImageLoaded;
 extern HBITMAP BannerBitmap;
@@ -20,5 +22,6 @@ LRESULT SaverDefaultProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 int16_t AdvanceSlide(HWND hwnd);
 int16_t ShowTitleBanner(HWND hwnd);
 void ReleasePicture(void);
+void StopSlideTimer(HWND hwnd);
 
 #endif

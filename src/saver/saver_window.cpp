@@ -1,5 +1,5 @@
 /* The slideshow window: the black screen with the title banner, a new picture on every tick of
- * timer 200, and the release of what the window holds. */
+ * SLIDE_TIMER_ID, and the release of what the window holds. */
 #include "saver/saver.h"
 
 #include "bitmap/bitmap.h"
@@ -12,7 +12,6 @@ UINT SlideTimer;
 int16_t ImageLoaded;
 HBITMAP BannerBitmap;
 
-#define SLIDE_TIMER_ID 200
 #define DIB_BUFFER_START_SIZE 1064 /* the 40-byte header and 256 colours */
 
 static void SaverCreate(HWND hwnd)
@@ -38,8 +37,7 @@ static LRESULT SaverEraseBackground(HWND hwnd, HDC hdc)
 static void SaverDestroy(HWND hwnd)
 {
     ReleasePicture();
-    if (SlideTimer != 0)
-        KillTimer(hwnd, SLIDE_TIMER_ID);
+    StopSlideTimer(hwnd);
     if (DibBuffer != 0) {
         GlobalFree(DibBuffer);
         DibBuffer = 0;
@@ -82,12 +80,18 @@ void ReleasePicture(void)
     }
 }
 
+/* No tick comes any more: the slideshow ends, or a failure is on the screen. */
+void StopSlideTimer(HWND hwnd)
+{
+    if (SlideTimer != 0)
+        KillTimer(hwnd, SLIDE_TIMER_ID);
+}
+
 int16_t AdvanceSlide(HWND hwnd)
 {
     ReleasePicture();
     if (!LoadNextBitmap(hwnd)) {
-        if (SlideTimer != 0)
-            KillTimer(hwnd, SLIDE_TIMER_ID);
+        StopSlideTimer(hwnd);
         return 0;
     }
     ImageLoaded = 1;

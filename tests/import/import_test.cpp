@@ -172,7 +172,7 @@ protected:
         for (int i = 1; i <= count; ++i) {
             char name[16], colour[16];
             std::snprintf(name, sizeof name, "p%02d.png", i);
-            std::snprintf(colour, sizeof colour, "#%02X%02X40", i * 15, 255 - i * 15);
+            std::snprintf(colour, sizeof colour, "#%02X%02X40", (i * 15) % 256, (255 - i * 15 + 256) % 256);
             ASSERT_NO_FATAL_FAILURE(Make(name, {"-size", "64x48", std::string("xc:") + colour}));
         }
     }
@@ -349,12 +349,31 @@ TEST_F(ImportTest, AddListsAfterTheOthersUpToFifteen) {
     EXPECT_NE(r.err.find("listed 2 after the 13 already listed, left out 2:"), std::string::npos) << r.err;
     EXPECT_EQ(Listed().size(), 15u);
     EXPECT_EQ(Listed()[12], "x13.bmp");
+    // No room left: a folder of many more names ten of them, counts the rest, changes nothing.
+    ASSERT_NO_FATAL_FAILURE(MakeSmallPhotos(28));
+    std::string full;
+    ASSERT_TRUE(win16::test::ReadWholeFile(Win("control.ini"), full));
+    r = Import({"--size", "640x480", "--add", "photos"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("listed 0 after the 15 already listed, left out 28:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("p10.png\n  and 18 more\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("p11.png"), std::string::npos) << r.err;
+    std::string after;
+    ASSERT_TRUE(win16::test::ReadWholeFile(Win("control.ini"), after));
+    EXPECT_EQ(after, full);
 
     // Without --add the list is replaced, and the pictures of ours it no longer names go.
     r = Import({"--size", "640x480", Photo("p03.png")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(Listed().size(), 1u);
     EXPECT_EQ(Files(), std::vector<std::string>{Listed()[0]});
+    // The same photo again, for another screen: its picture is made again under the same name.
+    std::string name = Listed()[0];
+    r = Import({"--size", "32x24", Photo("p03.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Listed(), std::vector<std::string>{name});
+    EXPECT_EQ(Files(), std::vector<std::string>{name});
+    EXPECT_EQ(ReadHeaders(Win(name)).width, 32);
 }
 
 // A damaged JPEG and a file that is no picture at all are named with the reason; the others are
@@ -439,6 +458,13 @@ TEST_F(ImportTest, CommandLine) {
         EXPECT_NE(text.find(c.said), std::string::npos) << text;
     }
     EXPECT_FALSE(std::filesystem::exists(Win("control.ini"))) << "none of them wrote the list";
+
+    // A Windows directory named by WIN16_WINDIR is not made: a mistyped one writes nothing.
+    ASSERT_NO_FATAL_FAILURE(MakeSmallPhotos(1));
+    RunResult r = Import({"--size", "640x480", "photos"}, {{"WIN16_WINDIR", work_ / "typo"}});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(work_ / "typo" + " does not exist"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(work_ / "typo"));
 }
 
 // On a terminal, more than three photos show a progress line that is rubbed out at the end; the

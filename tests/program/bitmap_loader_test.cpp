@@ -294,7 +294,7 @@ TEST_F(LoaderTest, TheLongestNameFitsTheMessage) {
 }
 
 TEST_F(LoaderTest, AFailureStopsTheTimerWhenThereIsOne) {
-    SlideTimer = SetTimer(window_, 200, 10000, nullptr);
+    SlideTimer = SetTimer(window_, SLIDE_TIMER_ID, 10000, nullptr);
     ASSERT_NE(SlideTimer, 0);
     long before = session_.Counts().timers;
     lstrcpy(BitmapTable[0], "absent.bmp");

@@ -212,7 +212,7 @@ TEST_F(PaletteFailureTest, EachShowsItsBoxStopsTheTimerAndReleasesEverythingOnce
         lstrcpy(BitmapTable[0], "p.bmp");
         ASSERT_EQ(LoadNextBitmap(window), 1);
         ImageLoaded = 1;
-        SlideTimer = SetTimer(window, 200, 10000, nullptr);
+        SlideTimer = SetTimer(window, SLIDE_TIMER_ID, 10000, nullptr);
         long timersBefore = session.Counts().timers;
         long dcsBefore = session.Counts().gdi.dcs;
         long bitmapsBefore = session.Counts().gdi.bitmaps;

@@ -104,7 +104,9 @@ int Run(int argc, char** argv) {
         std::string message = "the saver shows at most " + std::to_string(kListSize) + " pictures: listed " +
                               std::to_string(imported.size()) + (kept ? " after the " + std::to_string(kept) + " already listed" : "") +
                               ", left out " + std::to_string(leftOut.size()) + ":";
-        for (const std::string& p : leftOut) message += "\n  " + p;
+        constexpr size_t kNamed = 10;  // a folder of thousands is not listed whole
+        for (size_t i = 0; i < leftOut.size() && i < kNamed; ++i) message += "\n  " + leftOut[i];
+        if (leftOut.size() > kNamed) message += "\n  and " + std::to_string(leftOut.size() - kNamed) + " more";
         std::fprintf(stderr, "orvanel-import: %s\n", message.c_str());
         allListed = false;
     }
