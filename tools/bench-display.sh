@@ -1,70 +1,244 @@
 #!/usr/bin/env bash
-# Benchmarks of the SDL display on a real X server (Xvfb), not tests:
-#   1. the saver's CPU time over 20 seconds of waiting between ticks (goal: none);
-#   2. how long a paced reveal of a 640x480 picture takes on the screen (goal: one to two
-#      seconds for a full-screen reveal), timed from the first strip to the last through the
-#      copy log the platform writes (WIN16_BLTLOG).
-# Usage: tools/bench-display.sh [build directory]   (default: build)
+# Benchmarks of the SDL display on a real X server (Xvfb), not tests; every figure is a ratio of
+# two measurements made in this one run, at 1920x1080 and 3840x2160:
+#   - the CPU of a 34-second SDL show with three picture changes (at 10, 20 and 30 s), against the same show's
+#     headless, unpaced run plus the floor of its presents: a plain SDL loop that puts the same
+#     rectangles on the screen (bench/present_floor.cpp, from the log bench/present_log.c keeps
+#     of the saver's presents) (goal: at most 1.5);
+#   - presents per second during each paced reveal, against the refresh rate (goal: at least
+#     0.9 at 3840x2160);
+#   - every reveal kind's time on the screen, timed from its first strip to its last through the
+#     copy log (WIN16_BLTLOG); a row reveal at 3840x2160 pinned to two processors (taskset)
+#     against its time on all of them (goal: at most 1.1);
+#   - peak RSS of the SDL saver against the headless run's (goal: at most 1.3) and of /c (goal:
+#     at most 40 MiB);
+#   - exec to the banner on the screen and the configuration dialog drawn and waiting for input,
+#     at 1920x1080 (goal: at most 0.3 s each): the last present of the start-up.
+# Usage: tools/bench-display.sh [build directory]   (default: build-bench, made by run-bench.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+build=${1:-build-bench}
 orvanel=$PWD/$build/orvanel
-[ -x "$orvanel" ] || { echo "build $orvanel first (tools/run-demo.sh does)"; exit 1; }
-for tool in Xvfb convert; do command -v $tool >/dev/null || { echo "needs $tool"; exit 1; }; done
+preload=$PWD/$build/bench/libpresent_log.so
+floor=$PWD/$build/bench/present_floor
+for f in "$orvanel" "$preload" "$floor"; do
+  [ -e "$f" ] || { echo "build $f first: tools/run-bench.sh, or cmake -DORVANEL_BENCH=ON and its targets"; exit 1; }
+done
+command -v Xvfb >/dev/null || { echo "needs Xvfb"; exit 1; }
+command -v taskset >/dev/null || { echo "needs taskset (util-linux)"; exit 1; }
+magick=/usr/bin/convert
+"$magick" -version 2>/dev/null | grep -q ImageMagick || { echo "needs ImageMagick's convert at $magick"; exit 1; }
 work=$(mktemp -d)
-trap 'kill ${xvfb:-} ${saver:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$work/win"
-convert -size 640x480 plasma:fractal -type Palette -colors 256 -depth 8 BMP3:"$work/win/full.bmp"
+trap 'rm -rf "$work"' EXIT
 
-display=:$((200 + RANDOM % 50))
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-sleep 1
+exec python3 - "$orvanel" "$preload" "$floor" "$magick" "$work" <<'PY'
+import os, signal, subprocess, sys, time
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
+orvanel, preload, floor, magick, work = sys.argv[1:6]
+SHOW = 34.0  # three picture changes: the first comes after the 10 s delay, the third at 30 s
+failures = []
 
-# 1. Idle: a delay of 60 s, so no tick comes in the 20 s measured.
-printf '[ScreenSaver.ORVANEL]\r\nSpeed=60\r\nBITMAP1=full.bmp\r\n' >"$work/win/control.ini"
-WIN16_DISPLAY=sdl WIN16_WINDIR="$work/win" "$orvanel" /s >/dev/null 2>&1 &
-saver=$!
-sleep 2
-before=$(ticks $saver)
-sleep 20
-after=$(ticks $saver)
-kill $saver; wait $saver 2>/dev/null || true
-echo "idle: $(( (after - before) * 1000 / hz )) ms of CPU over 20 s of waiting between ticks"
 
-# 2. A paced reveal, several times (each tick picks its own transition).
-printf '[ScreenSaver.ORVANEL]\r\nSpeed=10\r\nBITMAP1=full.bmp\r\n' >"$work/win/control.ini"
-log=$work/blt.log
-WIN16_DISPLAY=sdl WIN16_BLTLOG="$log" WIN16_WINDIR="$work/win" "$orvanel" /s >/dev/null 2>&1 &
-saver=$!
-python3 - "$log" <<'PY'
-import os, sys, time
-log = sys.argv[1]
-def lines():
+def goal(ok, text):
+    if not ok:
+        failures.append(text)
+    return "" if ok else "  <-- goal missed"
+
+
+class Xvfb:
+    """An X server of its own, on the display number it picks (-displayfd)."""
+
+    def __init__(self, w, h):
+        r, wfd = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+                                     pass_fds=(wfd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(wfd)
+        with os.fdopen(r) as f:
+            self.display = ":" + f.readline().strip()
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait()
+
+
+def windows_dir(name, w, h, speed):
+    """Three pictures of the screen's size and a list that cycles through them."""
+    d = os.path.join(work, name)
+    os.makedirs(d, exist_ok=True)
+    for i, seed in enumerate(["plasma:red-blue", "plasma:green-yellow", "plasma:fractal"]):
+        path = os.path.join(d, f"p{i + 1}.bmp")
+        if not os.path.exists(path):
+            subprocess.run([magick, "-size", f"{w}x{h}", seed, "-type", "Palette", "-colors", "256", "-depth", "8",
+                            f"BMP3:{path}"], check=True)
+    with open(os.path.join(d, "control.ini"), "w", newline="") as f:
+        f.write(f"[ScreenSaver.ORVANEL]\r\nSpeed={speed}\r\nBITMAP1=p1.bmp\r\nBITMAP2=p2.bmp\r\nBITMAP3=p3.bmp\r\n")
+    return d
+
+
+def run(args, env, seconds, pin=None, watch=None):
+    """Runs the program for `seconds` (or until it ends, or the watcher has what it wants); its
+    CPU seconds, peak RSS (KB), the monotonic time it started, and what the watcher gathered."""
+    full = dict(os.environ, **env)
+    cmd = ([] if pin is None else ["taskset", "-c", pin]) + [orvanel] + args
+    start = time.monotonic()
+    p = subprocess.Popen(cmd, env=full, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    gathered = watch(start, p) if watch else None
+    while not watch and time.monotonic() - start < seconds:
+        pid, _, usage = os.wait4(p.pid, os.WNOHANG)
+        if pid:
+            p.returncode = 0
+            return usage.ru_utime + usage.ru_stime, usage.ru_maxrss, start, gathered
+        time.sleep(0.05)
+    p.send_signal(signal.SIGTERM)
+    _, _, usage = os.wait4(p.pid, 0)
+    p.returncode = 0
+    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss, start, gathered
+
+
+def reveals(log, until, wanted=None):
+    """Watches the copy log: each reveal's kind, start and end (monotonic), stopping at `until`
+    or once `wanted(kinds)` says enough."""
+    def records():
+        try:
+            with open(log) as f:
+                return [l.split() for l in f.read().splitlines() if l.strip()]
+        except OSError:
+            return []
+    found, seen, burst, last = [], 0, None, None
+    while time.monotonic() < until:
+        recs = records()
+        now = time.monotonic()
+        if len(recs) > seen:
+            if burst is None:
+                burst = [now, seen]
+            last, seen = now, len(recs)
+        elif burst is not None and now - last > 0.3:
+            strips = [r for r in recs[burst[1]:seen] if r[2] == "1" or r[3] == "1"]
+            if len(strips) > 100:
+                found.append((kind(strips), burst[0], last))
+                if wanted and wanted([k for k, _, _ in found]):
+                    break
+            burst = None
+        time.sleep(0.002)
+    return found
+
+
+def kind(strips):
+    xs = [int(r[0]) for r in strips]
+    ys = [int(r[1]) for r in strips]
+    if strips[0][3] == "1":  # one pixel high: rows
+        return "rows top to bottom" if ys[-1] > ys[0] else "rows bottom to top"
+    if len(xs) > 2 and abs(xs[1] - xs[0]) > 2:
+        return "columns from both edges"
+    return "columns left to right" if xs[-1] > xs[0] else "columns right to left"
+
+
+def presents(path):
+    refresh, times, rects = 0, [], []
     try:
-        with open(log, 'rb') as f:
-            return f.read().count(b'\n')
+        with open(path) as f:
+            for line in f:
+                w = line.split()
+                if w[0] == "refresh":
+                    refresh = int(w[1])
+                    continue
+                times.append(int(w[0]) / 1e9)
     except OSError:
-        return 0
-seen, shown = lines(), 0
-start = last = None
-deadline = time.monotonic() + 45
-while time.monotonic() < deadline and shown < 3:
-    n = lines()
-    now = time.monotonic()
-    if n > seen:
-        if start is None:
-            start, first = now, seen
-        last = now
-        seen = n
-    elif start is not None and now - last > 1.0:
-        if seen - first > 100:  # a reveal, not the banner's single copy
-            print(f"paced reveal of a 640x480 picture: {last - start:.2f} s ({seen - first} copies)")
-            shown += 1
-        start = None
-    time.sleep(0.005)
+        pass
+    return refresh, times
+
+
+def show(w, h, name):
+    """The 30-second show three ways: on the SDL display (paced), headless (unpaced), and the
+    floor of its presents; then the reveals' timings and present rates."""
+    win = windows_dir(name, w, h, 10)
+    x = Xvfb(w, h)
+    try:
+        log, plog = os.path.join(work, f"{name}.blt"), os.path.join(work, f"{name}.presents")
+        env = {"DISPLAY": x.display, "WIN16_DISPLAY": "sdl", "WIN16_WINDIR": win, "WIN16_BLTLOG": log,
+               "PRESENT_LOG": plog, "LD_PRELOAD": preload}
+        cpu, rss, start, found = run(["/s"], env, SHOW, watch=lambda s, p: reveals(log, s + SHOW))
+        refresh, times = presents(plog)
+        fcpu = float(subprocess.run([floor, str(w), str(h), plog], env=dict(os.environ, DISPLAY=x.display),
+                                    capture_output=True, text=True, check=True).stdout.split()[0])
+    finally:
+        x.close()
+    hcpu, hrss, _, _ = run(["/s"], {"WIN16_DISPLAY": "headless", "WIN16_SCREEN": f"{w}x{h}", "WIN16_WINDIR": win}, SHOW)
+    return dict(cpu=cpu, rss=rss, found=found, refresh=refresh or 60, reported=refresh, times=times, floor=fcpu,
+                hcpu=hcpu, hrss=hrss, changes=len(found))
+
+
+def pinned_rows(w, h):
+    """Row reveals at this size on two processors and on all, each run until it has shown one."""
+    win = windows_dir(f"rows{w}", w, h, 10)
+    out = {}
+    for label, pin in (("two processors", "0,1"), ("all processors", None)):
+        x = Xvfb(w, h)
+        try:
+            log = os.path.join(work, f"rows-{label[0]}.blt")
+            env = {"DISPLAY": x.display, "WIN16_DISPLAY": "sdl", "WIN16_WINDIR": win, "WIN16_BLTLOG": log}
+            rows = lambda kinds: any(k.startswith("rows") for k in kinds)
+            _, _, _, found = run(["/s"], env, 120, pin=pin, watch=lambda s, p: reveals(log, s + 120, rows))
+        finally:
+            x.close()
+        times = [(k, e - s) for k, s, e in found if k.startswith("rows")]
+        out[label] = times[0] if times else None
+    return out
+
+
+def start_up(args, w, h):
+    """Exec to the last present of the start-up (the screen drawn, the program waiting), and the
+    peak RSS of the first seconds."""
+    win = windows_dir("start", w, h, 60)
+    x = Xvfb(w, h)
+    try:
+        plog = os.path.join(work, "start.presents")
+        env = {"DISPLAY": x.display, "WIN16_DISPLAY": "sdl", "WIN16_WINDIR": win, "PRESENT_LOG": plog,
+               "LD_PRELOAD": preload}
+        _, rss, start, _ = run(args, env, 3)
+        _, times = presents(plog)
+    finally:
+        x.close()
+    burst = [t for i, t in enumerate(times) if i == 0 or t - times[i - 1] < 0.5]
+    return (burst[-1] - start if burst else float("nan")), rss
+
+
+print("SDL display on Xvfb; ratio = ours / reference\n")
+results = {}
+for w, h in ((1920, 1080), (3840, 2160)):
+    r = show(w, h, f"show{w}")
+    results[w] = r
+    ref = r["hcpu"] + r["floor"]
+    ratio = r["cpu"] / ref if ref > 0 else float("inf")
+    print(f"{w}x{h}: {SHOW:.0f} s show, {r['changes']} picture changes; refresh {r['refresh']} Hz"
+          + ("" if r["reported"] else " (Xvfb reports none: the display assumes 60)"))
+    print(f"  CPU {r['cpu']:.2f} s on SDL, {r['hcpu']:.2f} s headless + {r['floor']:.2f} s floor of "
+          f"{len(r['times'])} presents = {ref:.2f} s: {ratio:.2f} (goal <= 1.5){goal(ratio <= 1.5, f'CPU at {w}')}")
+    for k, s, e in r["found"]:
+        n = sum(1 for t in r["times"] if s <= t <= e + 0.02)
+        rate = n / (e - s) if e > s else 0
+        print(f"  {k:26s} {e - s:5.2f} s on the screen, {rate:5.1f} presents/s = {rate / r['refresh']:.2f} of the "
+              f"refresh" + (goal(rate / r["refresh"] >= 0.9, f"presents at {w}") + " (goal >= 0.9)" if w == 3840 else ""))
+    rr = r["rss"] / r["hrss"] if r["hrss"] else float("inf")
+    print(f"  peak RSS {r['rss'] / 1024:.1f} MiB on SDL, {r['hrss'] / 1024:.1f} MiB headless: {rr:.2f}"
+          + (f" (goal <= 1.3){goal(rr <= 1.3, 'RSS at 4K')}" if w == 3840 else ""))
+    if not r["found"]:
+        failures.append(f"no reveal seen at {w}")
+
+rows = pinned_rows(3840, 2160)
+two, every = rows["two processors"], rows["all processors"]
+if two and every:
+    ratio = two[1] / every[1]
+    print(f"\n3840x2160 row reveal: {two[1]:.2f} s on two processors ({two[0]}), {every[1]:.2f} s on all "
+          f"({every[0]}): {ratio:.2f} (goal <= 1.1){goal(ratio <= 1.1, 'pinned rows')}")
+else:
+    print("\n3840x2160 row reveal: none seen in two minutes")
+    failures.append("pinned rows")
+
+banner, _ = start_up(["/s"], 1920, 1080)
+dialog, crss = start_up(["/c"], 1920, 1080)
+print(f"\n1920x1080: exec to banner {banner:.3f} s (goal <= 0.3){goal(banner <= 0.3, 'banner')}; "
+      f"configuration dialog drawn and ready {dialog:.3f} s (goal <= 0.3){goal(dialog <= 0.3, 'dialog')}; "
+      f"peak RSS of /c {crss / 1024:.1f} MiB (goal <= 40){goal(crss <= 40 * 1024, '/c RSS')}")
+print("\n" + ("every goal met" if not failures else "missed: " + ", ".join(failures)))
 PY

@@ -9,9 +9,6 @@ using Ms = std::chrono::duration<double, std::milli>;
 
 // Output this long after the last debt ran out starts a new reveal: nothing is owed from before.
 constexpr std::chrono::milliseconds kFresh{50};
-// Debts below this are not slept off at once: sleeping is not that precise, and the next
-// change's debt joins them on the same schedule.
-constexpr std::chrono::milliseconds kLeastWait{1};
 }  // namespace
 
 Pacer::Pacer(Host& host, Size screen, Clock::duration frame, double passMs)
@@ -40,7 +37,9 @@ void Pacer::Charge(const Rect& changed, Change how) {
         frameDue_ = now;
     }
     outputDue_ += std::chrono::duration_cast<Clock::duration>(Ms(ms));
-    if (outputDue_ - now < kLeastWait) return;
+    // What is drawn before the next present appears at it, however early: draw on until the
+    // debt reaches it, then wait for it. One wake-up a frame, not one a strip.
+    if (outputDue_ <= frameDue_) return;
     WaitUntil(outputDue_);
 }
 
@@ -55,9 +54,10 @@ void Pacer::WaitUntil(Clock::time_point until) {
             now = host_.Now();
             if (frameDue_ <= now) frameDue_ += frame_ * ((now - frameDue_) / frame_ + 1);
         }
-        if (now >= until) return;
+        // Paid by the next present: the output drawn meanwhile appears at it all the same.
+        if (until <= frameDue_) return;
         host_.PumpEvents();
-        host_.SleepUntil(std::min(until, frameDue_));
+        host_.SleepUntil(frameDue_);
     }
 }
 

@@ -38,8 +38,9 @@ public:
     // little faster, anything else nothing.
     double Owed(const Rect& changed, Change how) const;
 
-    // Charges a change; when the debt reaches a millisecond, waits it off, presenting on the
-    // frame schedule meanwhile.
+    // Charges a change. Output owed before the next present is drawn on at once (it appears at
+    // that present either way); beyond it, the pacer waits, presenting on the frame schedule,
+    // until the debt falls within the next frame.
     void Charge(const Rect& changed, Change how);
 
     // The frame schedule's next due time (for tests and the bench).

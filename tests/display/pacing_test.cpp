@@ -64,6 +64,11 @@ TEST(Pacing, StripsAndTheWipeTakeTheirDisplayTimeAndNothingElseTakesAny) {
              for (int i = 0; i < 50; ++i) p.Charge({0, 0, kScreen.width, kScreen.height}, Change::Drawn);
          },
          0.0},
+        {"a longer line or two",
+         [](Pacer& p) {
+             for (int i = 0; i < 10; ++i) p.Charge({100, 100 + i, 200, 101 + i}, Change::Line);
+         },
+         0.0},
         {"a few short lines (a dialog's)",
          [](Pacer& p) {
              for (int i = 0; i < 10; ++i) p.Charge({100, 100 + i, 110, 101 + i}, Change::Line);
@@ -75,10 +80,9 @@ TEST(Pacing, StripsAndTheWipeTakeTheirDisplayTimeAndNothingElseTakesAny) {
         Pacer pacer(host, kScreen, kFrame);
         const Clock::time_point start = host.now;
         c.draw(pacer);
-        EXPECT_NEAR(Seconds(host.now - start), c.seconds, 0.002) << c.what;
-        if (c.seconds == 0) {
-            EXPECT_TRUE(host.presents.empty()) << c.what;
-        }
+        // Output owed before a present is drawn at once and appears at it: the time on the
+        // screen is the display time to within a frame.
+        EXPECT_NEAR(Seconds(host.now - start), c.seconds, Seconds(kFrame)) << c.what;
     }
 }
 
@@ -117,6 +121,16 @@ TEST(Pacing, APresentThatFallsBehindSkipsToTheNextDueTime) {
     EXPECT_NEAR(Seconds(host.now - first), 0.9, 0.02) << "the reveal keeps its time";
 }
 
+TEST(Pacing, TheOutputBetweenTwoPresentsIsDrawnWithoutWaiting) {
+    // A reveal sleeps once a frame, not once a strip: what is drawn before a present appears at
+    // it whenever it was drawn.
+    FakeHost host;
+    Pacer pacer(host, kScreen, kFrame);
+    Columns(pacer);
+    EXPECT_LE(host.sleeps, static_cast<int>(host.presents.size()) + 1);
+    EXPECT_EQ(host.pumps, host.sleeps) << "the desktop's events are read at each wake-up";
+}
+
 TEST(Pacing, AFreshRevealOwesNothingFromBefore) {
     FakeHost host;
     Pacer pacer(host, kScreen, kFrame);
@@ -124,7 +138,7 @@ TEST(Pacing, AFreshRevealOwesNothingFromBefore) {
     host.now += std::chrono::seconds(5);  // the slide's delay
     const Clock::time_point start = host.now;
     Columns(pacer);
-    EXPECT_NEAR(Seconds(host.now - start), 0.9, 0.002);
+    EXPECT_NEAR(Seconds(host.now - start), 0.9, Seconds(kFrame));
 }
 
 }  // namespace
