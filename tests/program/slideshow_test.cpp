@@ -11,9 +11,6 @@
 #include "support/run_orvanel.h"
 
 using namespace win16::test;
-using win16::test::RunOrvanel;
-using win16::test::RunResult;
-using win16::test::TempDir;
 
 namespace {
 
