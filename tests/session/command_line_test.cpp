@@ -11,7 +11,9 @@
 #include "session/program_forms.h"
 #include "session/target_window.h"
 
-namespace win16::session {
+namespace win16::test {
+
+using namespace win16::session;
 namespace {
 
 struct LineCase {
@@ -158,4 +160,4 @@ TEST(InstanceScope, NamesTheScreenOrWindowTheRunDrawsOn) {
 }
 
 }  // namespace
-}  // namespace win16::session
+}  // namespace win16::test
