@@ -100,14 +100,18 @@ echo "unmapped window: the saver ended after $took ms with $ended_code"
 [ "$ended_code" = 0 ] || fail "the saver ended with $ended_code, not 0"
 [ ! -s sb.log ] || { fail "the saver said something:"; cat sb.log; }
 
-# Full screen on screen 0; a second copy, with the display named ":N" rather than ":N.0", sees the
-# first and ends at once.
+# Full screen on screen 0; a second copy, with the display named ":N" rather than ":N.0", or one
+# on the screen's root window, sees the first and ends at once.
 DISPLAY=$display.0 "$orvanel" /s >s0.log 2>&1 & s0=$!; x_pids+=($s0)
 sleep 2
 kill -0 $s0 2>/dev/null || fail "the full-screen saver ended: $(cat s0.log)"
 DISPLAY=$display "$orvanel" /s >s1.log 2>&1 & s1=$!; x_pids+=($s1)
 time_end $s1 5000
 [ "$took" != never ] && [ "$ended_code" = 0 ] || fail "a second saver on screen 0 did not end at once with 0 ($took ms, $ended_code)"
+# Drawing on the screen's root is drawing on the screen: that one sees the first too.
+env -u XSCREENSAVER_WINDOW -u WIN16_WINDOW DISPLAY=$display.0 "$orvanel" /s --root >s2.log 2>&1 & s2=$!; x_pids+=($s2)
+time_end $s2 5000
+[ "$took" != never ] && [ "$ended_code" = 0 ] || fail "a saver on the root of screen 0 did not end at once with 0 ($took ms, $ended_code)"
 
 [ $status = 0 ] && echo PASS
 exit $status
