@@ -19,7 +19,7 @@ ExternalProject_Add(orvanel_scr
     -DORVANEL_ARTWORK_DIR=${ARTWORK_DIR}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  BUILD_BYPRODUCTS ${ORVANEL_WIN32_DIR}/orvanel.scr ${ORVANEL_WIN32_DIR}/win16_smoke.exe
+  BUILD_BYPRODUCTS ${ORVANEL_WIN32_DIR}/orvanel.scr ${ORVANEL_WIN32_DIR}/win16_smoke.exe ${ORVANEL_WIN32_DIR}/win16_covers.exe
   USES_TERMINAL_BUILD ON)
 # The banner and the icon come from the host tool of this build.
 add_dependencies(orvanel_scr orvanel_res)
@@ -30,11 +30,12 @@ if(ORVANEL_TESTS)
     message(STATUS "python3 not found: the Wine tests are not added")
     return()
   endif()
-  foreach(wine_test saver_picture saver_password configure instances layer)
+  foreach(wine_test saver_picture saver_password configure instances layer monitors)
     add_test(NAME wine_${wine_test}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/wine/${wine_test}.py
         --scr ${ORVANEL_WIN32_DIR}/orvanel.scr
         --smoke ${ORVANEL_WIN32_DIR}/win16_smoke.exe
+        --covers ${ORVANEL_WIN32_DIR}/win16_covers.exe
         --orvanel $<TARGET_FILE:orvanel>
         --artwork ${ARTWORK_DIR}
         --work ${CMAKE_BINARY_DIR}/wine)

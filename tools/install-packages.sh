@@ -7,9 +7,10 @@ packages=(
   googletest libgtest-dev libgmock-dev            # the tests
   libfreetype-dev fonts-liberation2 libpng-dev    # text and screenshots
   binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64  # windres for the resources; the Windows build
-  libsdl2-dev libx11-dev                          # the real display; other programs' X windows
+  libsdl2-dev libx11-dev libxinerama-dev         # the real display; its grabs, other programs' X windows, every monitor
   imagemagick                                     # test pictures written by a real encoder
   xvfb xdotool x11-apps x11-utils python3         # tests on a real X display
+  xserver-xephyr openbox twm                      # two monitors, window managers
   xscreensaver                                    # the saver as an xscreensaver module
   clang libclang-rt-dev                           # the fuzz targets
   libvips-dev                                     # orvanel-import: decoding and resizing photos

@@ -47,6 +47,35 @@ LPCSTR ResolveFile(LPCSTR file, char* path, bool createFolder)
     return path;
 }
 
+// Writes of the settings file, one of our processes at a time. WritePrivateProfileString reads,
+// edits and rewrites the whole file, and two processes doing that at once (two configuration
+// dialogs pressing OK) could each write back a file without the other's key. Readers need no lock:
+// Windows replaces the file's contents under its own sharing rules.
+class SettingsWriteLock {
+public:
+    SettingsWriteLock() : mutex_(CreateMutexA(nullptr, FALSE, "Local\\Orvanel.control.ini"))
+    {
+        // An abandoned mutex (a writer that was killed) is ours all the same.
+        if (mutex_ != nullptr) {
+            DWORD waited = WaitForSingleObject(mutex_, 30000);
+            owned_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+        }
+    }
+    ~SettingsWriteLock()
+    {
+        if (owned_)
+            ReleaseMutex(mutex_);
+        if (mutex_ != nullptr)
+            CloseHandle(mutex_);
+    }
+    SettingsWriteLock(const SettingsWriteLock&) = delete;
+    SettingsWriteLock& operator=(const SettingsWriteLock&) = delete;
+
+private:
+    HANDLE mutex_;
+    bool owned_ = false;
+};
+
 } // namespace
 
 extern "C" UINT WINAPI Win16GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file)
@@ -69,5 +98,8 @@ extern "C" int WINAPI Win16GetPrivateProfileString(LPCSTR section, LPCSTR key, L
 extern "C" BOOL WINAPI Win16WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)
 {
     char path[MAX_PATH];
+    if (!IsBareSettingsFile(file))
+        return WritePrivateProfileStringA(section, key, value, file);
+    SettingsWriteLock lock;
     return WritePrivateProfileStringA(section, key, value, ResolveFile(file, path, true));
 }

@@ -6,6 +6,8 @@
 // This file is compiled without the API header, so that WinMain here is the real one.
 #include <windows.h>
 
+#include "monitor_covers.h"
+
 extern "C" int PASCAL Win16Main(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow);
 
 namespace {
@@ -19,6 +21,14 @@ bool IsPreviewRequest(LPCSTR arguments)
         return false;
     char next = arguments[2];
     return next == '\0' || next == ' ' || next == '\t' || next == ':';
+}
+
+// The program's saver form: "/s", "-s" or "s" in any letter case.
+bool IsSaverRequest(LPCSTR arguments)
+{
+    if (arguments[0] == '/' || arguments[0] == '-')
+        ++arguments;
+    return (arguments[0] == 's' || arguments[0] == 'S') && arguments[1] == '\0';
 }
 
 // The module's name as Windows 3.1 knew it: the file name without directory and extension, in
@@ -67,7 +77,14 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow
     if (instanceMutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS)
         previous = hInstance; // any nonzero value: the program only asks whether one runs
 
-    int result = Win16Main(hInstance, previous, arguments, nCmdShow);
+    // A saver that runs covers every other monitor for as long as it runs.
+    int result;
+    if (previous == nullptr && IsSaverRequest(arguments)) {
+        MonitorCovers covers(hInstance, SecondaryMonitors());
+        result = Win16Main(hInstance, previous, arguments, nCmdShow);
+    } else {
+        result = Win16Main(hInstance, previous, arguments, nCmdShow);
+    }
 
     if (instanceMutex != nullptr)
         CloseHandle(instanceMutex);

@@ -15,9 +15,11 @@
 #include <deque>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "kernel/kernel_internal.h"
 #include "pacing.h"
+#include "sdl_desktop.h"
 #include "sdl_input.h"
 #include "sdl_presenter.h"
 #ifdef WIN16_HAVE_X11
@@ -33,6 +35,7 @@ class SdlDisplay final : public Display, private Pacer::Host {
 
 public:
     ~SdlDisplay() override {
+        hold_.reset();  // the grabs and the covers go before the screen's window
         pacer_.reset();
         presenter_.reset();
         input_.reset();
@@ -64,23 +67,29 @@ public:
             }
             SDL_GetWindowSize(window_, &w, &h);
         } else {
-            SDL_DisplayMode mode;
-            if ((w <= 0 || h <= 0) && options.fullScreen && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
-                w = mode.w;
-                h = mode.h;
+            // The saver covers every monitor; its screen is the primary's, the first.
+            std::vector<SDL_Rect> monitors = options.fullScreen ? DesktopMonitors() : std::vector<SDL_Rect>{};
+            if ((w <= 0 || h <= 0) && !monitors.empty()) {
+                w = monitors[0].w;
+                h = monitors[0].h;
             }
             if (w <= 0 || h <= 0) {
                 w = 800;
                 h = 600;
             }
-            Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-            if (options.fullScreen) flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP;
-            window_ = SDL_CreateWindow("Orvanel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+            if (options.fullScreen)
+                window_ = CreateSaverWindow(monitors.empty() ? SDL_Rect{0, 0, w, h} : monitors[0], 0, "Orvanel");
+            else
+                window_ = SDL_CreateWindow("Orvanel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                           SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
             if (!window_) {
                 error = std::string("cannot open a window (") + SDL_GetError() + ")";
                 return false;
             }
-            if (options.fullScreen) SDL_RaiseWindow(window_);
+            if (options.fullScreen) {
+                SDL_RaiseWindow(window_);
+                monitors_ = monitors;
+            }
         }
         size_ = {w, h};
         presenter_.emplace(window_, size_);
@@ -91,6 +100,9 @@ public:
         }
         foreign_ = options.foreignWindow != 0;
         input_ = std::make_unique<SdlInput>(window_, w, h);
+        if (!foreign_) input_->SetProbe(X11PointerInWindow);  // a window handed in may go at any time
+        // After the renderer, which may have made the window again.
+        if (!monitors_.empty()) hold_ = std::make_unique<DesktopHold>(window_, monitors_);
         SDL_StartTextInput();
         if (options.pace) {
             double refreshMs = 1000.0 / 60;
@@ -155,6 +167,7 @@ public:
 
 private:
     void Take(const SDL_Event& e) {
+        if (hold_ && hold_->Handle(e)) return;
         if (input_->Take(e, events_)) return;
         switch (e.type) {
         case SDL_QUIT:
@@ -213,6 +226,8 @@ private:
     std::deque<Event> events_;
     bool foreign_ = false;
     std::unique_ptr<SdlInput> input_;
+    std::unique_ptr<DesktopHold> hold_;
+    std::vector<SDL_Rect> monitors_;  // the saver's: the primary first
 #ifdef WIN16_HAVE_X11
     std::unique_ptr<X11WindowWatch> watch_;  // outlives SDL_Quit, whose X errors still reach it
 #endif

@@ -4,7 +4,7 @@
 // preview) do not block each other.
 //
 //   headless                      a headless run
-//   x11:HOST:D.S                  our own window on screen S of X display HOST:D
+//   x11:HOST:D.S                  our own window, or the root, of screen S of X display HOST:D
 //   x11:HOST:D/window:0xID        another program's window (ids are unique per X display)
 //   wayland:NAME                  a Wayland desktop without X
 #pragma once

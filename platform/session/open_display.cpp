@@ -68,6 +68,7 @@ DisplayChoice OpenSdl(const kernel::PlatformSettings& settings, const DisplayReq
     choice.display = display::CreateSdlDisplay(options, error);
     if (!choice.display) return Failure(1, "orvanel: " + error);
     choice.window = window.window;
+    choice.screenRoot = window.screenRoot;
     return choice;
 }
 #endif

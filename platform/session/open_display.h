@@ -21,6 +21,7 @@ struct DisplayChoice {
     std::string error;                          // then: one line for stderr
     bool headless = false;
     uint32_t window = 0;                        // the X window drawn into; 0 for our own
+    bool screenRoot = false;                    // that window is the screen's root
 };
 
 // Opens the display of WIN16_DISPLAY ("headless" or "sdl"); without one, a script means

@@ -30,6 +30,7 @@ WindowChoice ChooseWindow(const WindowRequest& request, const EnvironmentLookup&
     if (request.root) {
         if (FromEnvironment(environment, "XSCREENSAVER_WINDOW", choice)) return choice;
         choice.window = root ? root() : 0;
+        choice.screenRoot = choice.window != 0;
         if (!choice.window) {
             choice.exitCode = 1;
             choice.error = "orvanel: --root: no X display to draw on";

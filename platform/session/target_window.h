@@ -17,6 +17,7 @@ struct WindowRequest {
 
 struct WindowChoice {
     uint32_t window = 0;  // 0: a window of our own
+    bool screenRoot = false;  // the window is the screen's own root: drawing there is drawing on the screen
     int exitCode = 0;     // nonzero: no window can be had (2 a bad id, 1 no root)
     std::string error;    // then: one line for stderr
 };

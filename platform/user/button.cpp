@@ -308,15 +308,7 @@ LRESULT Button_OnNcDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Button_OnPaint(ButtonState* bs) {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(bs->hwnd, &ps);
-    if (hdc) {
-        RECT rc;
-        GetClientRect(bs->hwnd, &rc);
-        KindOf(bs->hwnd).paint(bs, hdc, rc);
-    }
-    EndPaint(bs->hwnd, &ps);
-    return 0;
+    return PaintControl(bs->hwnd, [bs](HDC hdc, const RECT& rc) { KindOf(bs->hwnd).paint(bs, hdc, rc); });
 }
 
 void Redraw(ButtonState* bs) { InvalidateRect(bs->hwnd, nullptr, FALSE); }

@@ -51,6 +51,20 @@ inline bool ControlUsable(HWND hwnd) {
     return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
+// WM_PAINT of a control: `paint(hdc, client)` between BeginPaint and EndPaint.
+template <typename Paint>
+LRESULT PaintControl(HWND hwnd, Paint paint) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    if (hdc) {
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        paint(hdc, rc);
+    }
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
 // A solid brush of a system colour for the length of one paint.
 class SysBrush {
 public:

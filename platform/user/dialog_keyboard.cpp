@@ -21,6 +21,15 @@ void SendCommand(HWND dlg, int id, HWND control) {
     SendMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(id, control, BN_CLICKED));
 }
 
+// Enter and Esc: the button's command, or a beep when the button is there but disabled.
+void PressButton(HWND dlg, int id) {
+    HWND button = GetDlgItem(dlg, id);
+    if (button && !IsWindowEnabled(button))
+        MessageBeep(0);
+    else
+        SendCommand(dlg, id, button);
+}
+
 // The control that answers a mnemonic, searched from the one after the focus, wrapping.
 HWND FindMnemonic(HWND dlg, HWND focus, char letter) {
     std::vector<HWND> order = DialogControls(dlg);
@@ -97,24 +106,12 @@ bool IsDlg_OnKeyDown(HWND dlg, MSG* msg) {
             return true;
         }
         LRESULT def = SendMessage(dlg, DM_GETDEFID, 0, 0);
-        int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
-        HWND button = GetDlgItem(dlg, id);
-        if (button && !IsWindowEnabled(button)) {
-            MessageBeep(0);
-            return true;
-        }
-        SendCommand(dlg, id, button);
+        PressButton(dlg, HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK);
         return true;
     }
-    case VK_ESCAPE: {
-        HWND cancel = GetDlgItem(dlg, IDCANCEL);
-        if (cancel && !IsWindowEnabled(cancel)) {
-            MessageBeep(0);
-            return true;
-        }
-        SendCommand(dlg, IDCANCEL, cancel);
+    case VK_ESCAPE:
+        PressButton(dlg, IDCANCEL);
         return true;
-    }
     default:
         return false;
     }

@@ -31,6 +31,25 @@ public:
         return lo | (hi << 16);
     }
     int Short() { return static_cast<int16_t>(Word()); }
+    // The style and the extended style; the extended form has a help id first and the two the
+    // other way round.
+    void Styles(bool extended, DWORD& style, DWORD& exStyle) {
+        if (extended) {
+            Dword();  // help id
+            exStyle = Dword();
+            style = Dword();
+        } else {
+            style = Dword();
+            exStyle = Dword();
+        }
+    }
+    // x, y, cx and cy in dialog units.
+    void Box(int& x, int& y, int& cx, int& cy) {
+        x = Short();
+        y = Short();
+        cx = Short();
+        cy = Short();
+    }
     void AlignDword() { pos_ = (pos_ + 3) & ~static_cast<size_t>(3); }
     // sz-or-ordinal: 0 none, 0xFFFF + ordinal, or a NUL-terminated UTF-16 string.
     bool SzOrOrdinal(std::string& text, int& ordinal) {
@@ -98,18 +117,10 @@ std::optional<DialogTemplate> ParseTemplate(const uint8_t* data, size_t size) {
     if (extended) {
         r.Word();
         r.Word();
-        r.Dword();  // help id
-        t.exStyle = r.Dword();
-        t.style = r.Dword();
-    } else {
-        t.style = r.Dword();
-        t.exStyle = r.Dword();
     }
+    r.Styles(extended, t.style, t.exStyle);
     count = r.Word();
-    t.x = r.Short();
-    t.y = r.Short();
-    t.cx = r.Short();
-    t.cy = r.Short();
+    r.Box(t.x, t.y, t.cx, t.cy);
     std::string menu;
     int ordinal;
     if (!r.SzOrOrdinal(menu, ordinal)) return std::nullopt;
@@ -129,18 +140,8 @@ std::optional<DialogTemplate> ParseTemplate(const uint8_t* data, size_t size) {
     for (int i = 0; i < count; ++i) {
         r.AlignDword();
         ItemTemplate item;
-        if (extended) {
-            r.Dword();  // help id
-            item.exStyle = r.Dword();
-            item.style = r.Dword();
-        } else {
-            item.style = r.Dword();
-            item.exStyle = r.Dword();
-        }
-        item.x = r.Short();
-        item.y = r.Short();
-        item.cx = r.Short();
-        item.cy = r.Short();
+        r.Styles(extended, item.style, item.exStyle);
+        r.Box(item.x, item.y, item.cx, item.cy);
         item.id = extended ? static_cast<WORD>(r.Dword()) : r.Word();
         if (!r.SzOrOrdinal(item.className, ordinal)) return std::nullopt;
         if (ordinal >= 0) {

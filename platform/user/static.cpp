@@ -133,15 +133,7 @@ LRESULT Static_OnNcDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT Static_OnPaint(StaticState* st) {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(st->hwnd, &ps);
-    if (hdc) {
-        RECT rc;
-        GetClientRect(st->hwnd, &rc);
-        PainterFor(st->hwnd)(st, hdc, rc);
-    }
-    EndPaint(st->hwnd, &ps);
-    return 0;
+    return PaintControl(st->hwnd, [st](HDC hdc, const RECT& rc) { PainterFor(st->hwnd)(st, hdc, rc); });
 }
 
 LRESULT Static_OnSetText(StaticState* st, WPARAM wParam, LPARAM lParam) {

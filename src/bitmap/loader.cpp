@@ -174,6 +174,10 @@ int LoadNextBitmap(HWND hwnd)
     }
     header = (LPBITMAPINFOHEADER)dib;
 
+    /* The colour table follows the whole information header. Newer files (108- and 124-byte
+     * headers, which current tools write) keep more header after the 40 bytes read. */
+    if (header->biSize != INFO_HEADER_SIZE)
+        _llseek(file, (LONG)(FILE_HEADER_SIZE + header->biSize), 0);
     _lread(file, dib + header->biSize, (UINT)(4 * ColourCount));
     BitsOffset = (WORD)(header->biSize + 4 * ColourCount);
 

@@ -7,7 +7,9 @@
 
 #include "display/damage.h"
 
-namespace win16::display {
+namespace win16::test {
+
+using namespace win16::display;
 namespace {
 
 constexpr Size kScreen{640, 480};
@@ -73,4 +75,4 @@ TEST(Damage, ScatteredChangesStayFewAndCoveredAndCheap) {
 }
 
 }  // namespace
-}  // namespace win16::display
+}  // namespace win16::test

@@ -12,7 +12,7 @@
 #include "support/run_orvanel.h"
 #include "support/temp_dir.h"
 
-namespace win16 {
+namespace win16::test {
 namespace {
 
 using test::RunOptions;
@@ -92,4 +92,4 @@ TEST(ExecutableStart, WithoutADisplayItSaysHowToRunHeadless) {
 }
 
 }  // namespace
-}  // namespace win16
+}  // namespace win16::test

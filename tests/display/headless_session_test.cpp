@@ -17,7 +17,7 @@
 #include "support/window_dump.h"
 #include "win16.h"
 
-namespace win16 {
+namespace win16::test {
 namespace {
 
 using test::HeadlessSession;
@@ -257,4 +257,4 @@ TEST(HeadlessSessionRun, IsolatedRunsReportTheirFailures) {
 }
 
 }  // namespace
-}  // namespace win16
+}  // namespace win16::test

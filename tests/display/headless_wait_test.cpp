@@ -12,7 +12,7 @@
 #include "support/temp_dir.h"
 #include "win16.h"
 
-namespace win16 {
+namespace win16::test {
 namespace {
 
 display::Script Parsed(const std::vector<std::string>& lines) {
@@ -179,4 +179,4 @@ TEST(DisplayChoice, WithoutADesktopOrAKnownDisplayNothingStarts) {
 }
 
 }  // namespace
-}  // namespace win16
+}  // namespace win16::test

@@ -7,7 +7,9 @@
 
 #include "display/pacing.h"
 
-namespace win16::display {
+namespace win16::test {
+
+using namespace win16::display;
 namespace {
 
 using Clock = Pacer::Clock;
@@ -142,4 +144,4 @@ TEST(Pacing, AFreshRevealOwesNothingFromBefore) {
 }
 
 }  // namespace
-}  // namespace win16::display
+}  // namespace win16::test

@@ -9,7 +9,9 @@
 #include "display/script.h"
 #include "win16.h"
 
-namespace win16::display {
+namespace win16::test {
+
+using namespace win16::display;
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -278,4 +280,4 @@ TEST(ScriptSteps, AClickReleasesWhereTheCursorIsAndCloseIsADesktopRequest) {
 }
 
 }  // namespace
-}  // namespace win16::display
+}  // namespace win16::test

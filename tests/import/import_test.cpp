@@ -25,12 +25,7 @@
 
 namespace {
 
-using win16::test::IniValue;
-using win16::test::ParseIni;
-using win16::test::RunOptions;
-using win16::test::RunOrvanel;
-using win16::test::RunResult;
-using win16::test::TempDir;
+using namespace win16::test;
 
 struct Rgb {
     int width = 0, height = 0;

@@ -18,10 +18,7 @@
 
 namespace {
 
-using win16::test::FileExists;
-using win16::test::ReadWholeFile;
-using win16::test::TempDir;
-using win16::test::WriteWholeFile;
+using namespace win16::test;
 
 using win16::kernel::ClaimModuleInstance;
 using win16::kernel::InstanceLockPath;

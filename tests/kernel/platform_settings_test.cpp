@@ -14,9 +14,7 @@
 
 namespace {
 
-using win16::test::ReadWholeFile;
-using win16::test::TempDir;
-using win16::test::WriteWholeFile;
+using namespace win16::test;
 
 using win16::kernel::PlatformSettings;
 using win16::kernel::SettingsFromEnvironment;

@@ -24,10 +24,7 @@
 
 namespace {
 
-using win16::test::FileExists;
-using win16::test::ReadWholeFile;
-using win16::test::TempDir;
-using win16::test::WriteWholeFile;
+using namespace win16::test;
 
 // The value of key "Big" in each of the two versions: long enough that writing the file takes
 // several write calls' worth of time, and different in length so that a torn write shows.

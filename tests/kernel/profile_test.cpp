@@ -20,13 +20,9 @@
 
 namespace {
 
-using win16::test::FileExists;
-using win16::test::ReadWholeFile;
-using win16::test::TempDir;
-using win16::test::WriteWholeFile;
+using namespace win16::test;
 
 using win16::kernel::PlatformSettings;
-using win16::test::SpecialKind;
 
 class ProfileTest : public ::testing::Test {
 protected:

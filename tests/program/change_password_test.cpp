@@ -10,9 +10,6 @@
 namespace {
 
 using namespace win16::test;
-using win16::test::RunOrvanel;
-using win16::test::RunResult;
-using win16::test::TempDir;
 
 const char kMismatch[] = "The values for New Password and Retype New Password do not match.\n\nTry again.";
 const char kWrongOld[] =

@@ -14,9 +14,6 @@
 namespace {
 
 using namespace win16::test;
-using win16::test::RunOrvanel;
-using win16::test::RunResult;
-using win16::test::TempDir;
 
 const char kSection[] = "ScreenSaver.ORVANEL";
 const char kNotFound[] = "This bitmap does not exist in your Windows directory or your path.";

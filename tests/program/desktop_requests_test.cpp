@@ -12,11 +12,7 @@
 #include "support/temp_dir.h"
 #include "support/window_dump.h"
 
-using win16::test::DumpedWindow;
-using win16::test::ParseDump;
-using win16::test::RunOrvanel;
-using win16::test::RunResult;
-using win16::test::TempDir;
+using namespace win16::test;
 
 namespace {
 

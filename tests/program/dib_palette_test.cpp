@@ -9,7 +9,6 @@
 #include "program/saver_fixtures.h"
 
 using namespace win16::test;
-using win16::test::BmpFile;
 
 namespace {
 
@@ -115,8 +114,7 @@ TEST_F(PaletteTest, EntryBytesBecomeRedGreenBlueAndTheReservedByteIsDropped) {
 }
 
 TEST_F(PaletteTest, ALongerHeaderPutsTableAndIndicesFurtherIn) {
-    // The table is read from right after the 40 header bytes into offset biSize of the buffer:
-    // the 24 bytes past the 40 that the file's longer header holds (zeros here) come first.
+    // The table follows the whole header in the file, and goes to offset biSize of the buffer.
     BmpFile bmp = HonestBmp(4, 2, 4);
     bmp.headerSize = 64;
     Load(bmp);
@@ -127,10 +125,12 @@ TEST_F(PaletteTest, ALongerHeaderPutsTableAndIndicesFurtherIn) {
     GlobalUnlock(DibBuffer);
     std::vector<PALETTEENTRY> e = Entries(palette);
     ASSERT_EQ(e.size(), 16u);
-    EXPECT_EQ(e[5].peRed, 0);
-    EXPECT_EQ(e[6].peRed, (bmp.palette[0] >> 16) & 0xFF);
-    EXPECT_EQ(e[6].peGreen, (bmp.palette[0] >> 8) & 0xFF);
-    EXPECT_EQ(e[15].peBlue, bmp.palette[9] & 0xFF);
+    for (unsigned i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e[i].peRed, (bmp.palette[i] >> 16) & 0xFF);
+        EXPECT_EQ(e[i].peGreen, (bmp.palette[i] >> 8) & 0xFF);
+        EXPECT_EQ(e[i].peBlue, bmp.palette[i] & 0xFF);
+    }
     std::vector<uint8_t> index = BlockBytes(table);
     ASSERT_EQ(index.size(), 64u + 32u);
     for (unsigned i = 0; i < 16; ++i) EXPECT_EQ(Le16(index, 64 + 2 * i), i);

@@ -14,7 +14,6 @@
 #include "support/run_orvanel.h"
 
 using namespace win16::test;
-using win16::test::BmpFile;
 
 namespace {
 

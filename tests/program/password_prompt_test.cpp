@@ -17,9 +17,6 @@
 #include "support/window_dump.h"
 
 using namespace win16::test;
-using win16::test::RunOrvanel;
-using win16::test::RunResult;
-using win16::test::TempDir;
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "program/saver_fixtures.h"
 
 using namespace win16::test;
-using win16::test::BmpFile;
 
 namespace {
 

@@ -16,10 +16,6 @@
 namespace {
 
 using namespace win16::test;
-using win16::test::RunOptions;
-using win16::test::RunOrvanel;
-using win16::test::RunResult;
-using win16::test::TempDir;
 
 constexpr uint32_t kColour = 0x3366CC;
 

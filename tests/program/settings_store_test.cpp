@@ -12,9 +12,7 @@
 
 namespace {
 
-using win16::test::HeadlessSession;
-using win16::test::ReadWholeFile;
-using win16::test::WriteWholeFile;
+using namespace win16::test;
 
 class SettingsStore : public ::testing::Test {
 protected:

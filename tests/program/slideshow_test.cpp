@@ -11,20 +11,19 @@
 #include "support/run_orvanel.h"
 
 using namespace win16::test;
-using win16::test::RunOrvanel;
-using win16::test::RunResult;
-using win16::test::TempDir;
 
 namespace {
 
 std::string Magick() { return win16::test::ImageMagickConverter(); }
 
 // Writes `name` in `dir` with ImageMagick and checks that it really has the bit count wanted.
+// "BMP3" writes the Windows 3.0 layout (a 40-byte header), "BMP" ImageMagick's default, a newer
+// and longer header.
 void Encode(const TempDir& dir, const std::string& name, std::vector<std::string> args, uint16_t bitCount,
-            EncodedPicture& decoded, int width, int height) {
+            EncodedPicture& decoded, int width, int height, const std::string& format = "BMP3") {
     args.push_back("-compress");
     args.push_back("none");
-    args.push_back("BMP3:" + (dir / name));
+    args.push_back(format + ":" + (dir / name));
     std::string output;
     ASSERT_EQ(win16::test::RunImageMagick(args, &output), 0) << output;
     uint16_t bits = 0;
@@ -109,6 +108,68 @@ TEST_F(SlideshowTest, BannerThenEachPictureCentredWithItsOwnColoursInTurn) {
         win16::gdi::Surface s = Shot(win_ / e.shot);
         EXPECT_EQ(DifferingPixels(s, p, x, y), 0) << "at " << x << "," << y;
         EXPECT_EQ(LitPixelsOutside(s, x, y, x + p.width, y + p.height), 0) << "the wipe left the rest black";
+    }
+}
+
+// The header's own size, as the file gives it.
+uint32_t HeaderSize(const std::string& path) {
+    std::string data;
+    win16::test::ReadWholeFile(path, data);
+    std::vector<uint8_t> b(data.begin(), data.end());
+    return b.size() >= 18 ? Le32(b, 14) : 0;
+}
+
+// Palette pictures with the longer headers that ImageMagick (and most current tools) write by
+// default: their colour table follows the whole header. Each shows exactly the colours
+// ImageMagick decodes from it, and the same screen as the Windows 3.0 file of the same picture.
+TEST_F(SlideshowTest, PalettePicturesWithNewerHeadersShowTheirOwnColours) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> make;
+        uint16_t bits;
+        int width, height;
+    } cases[] = {
+        {"one", {"-size", "121x81", "pattern:checkerboard", "-colors", "2", "-type", "palette"}, 1, 121, 81},
+        {"blue", {"-size", "64x48", "xc:blue", "-type", "palette"}, 1, 64, 48},
+        {"four", {"-size", "200x150", "-seed", "4", "plasma:fractal", "-colors", "16", "-type", "palette"}, 4, 200, 150},
+        {"eight", {"-size", "301x199", "-seed", "8", "plasma:fractal", "-colors", "200", "-type", "palette"}, 8, 301,
+         199},
+    };
+    std::vector<EncodedPicture> decoded(std::size(cases));
+    std::string ini = "[ScreenSaver.ORVANEL]\nSpeed=10\n";
+    std::vector<std::string> steps;
+    int slot = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        std::string newer = std::string(c.name) + "-new.bmp", older = std::string(c.name) + "-old.bmp";
+        ASSERT_NO_FATAL_FAILURE(Encode(win_, newer, c.make, c.bits, decoded[i], c.width, c.height, "BMP"));
+        EncodedPicture old;
+        ASSERT_NO_FATAL_FAILURE(Encode(win_, older, c.make, c.bits, old, c.width, c.height, "BMP3"));
+        uint32_t size = HeaderSize(win_ / newer);
+        ASSERT_TRUE(size == 108 || size == 124) << newer << " has a " << size << "-byte header";
+        ASSERT_EQ(HeaderSize(win_ / older), 40u);
+        ASSERT_EQ(old.pixels, decoded[i].pixels) << "ImageMagick reads the two files differently";
+        for (const std::string& name : {newer, older}) {
+            ini += "BITMAP" + std::to_string(++slot) + "=" + name + "\n";
+            steps.push_back("wait 10000");
+            steps.push_back("shot " + (win_ / (name + ".png")));
+        }
+    }
+    win_.Write("control.ini", ini + "BITMAP" + std::to_string(slot + 1) + "=\n");
+    steps.push_back("key SPACE");
+    RunResult r = RunOrvanel({"/s"}, win_.Path(), steps);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const EncodedPicture& p = decoded[i];
+        int x = (640 - p.width) / 2, y = (480 - p.height) / 2;
+        win16::gdi::Surface newer = Shot(win_ / (std::string(c.name) + "-new.bmp.png"));
+        win16::gdi::Surface older = Shot(win_ / (std::string(c.name) + "-old.bmp.png"));
+        EXPECT_EQ(DifferingPixels(newer, p, x, y), 0) << "the newer header's colours";
+        EXPECT_EQ(LitPixelsOutside(newer, x, y, x + p.width, y + p.height), 0);
+        EXPECT_TRUE(SameScreen(newer, older)) << "the 40-byte header file shows another screen";
     }
 }
 

@@ -17,9 +17,7 @@ extern "C" const char* __asan_default_options() { return "quarantine_size_mb=1";
 
 namespace {
 
-using win16::test::DistinctColours;
-using win16::test::HonestBmp;
-using win16::test::BmpFile;
+using namespace win16::test;
 
 // Run-length streams: per row a few runs and an end of line, then the end of the picture.
 BmpFile Rle(int width, int height, bool four) {

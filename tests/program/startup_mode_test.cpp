@@ -23,12 +23,7 @@
 
 namespace {
 
-using win16::test::Dump;
-using win16::test::ParseDump;
-using win16::test::HeadlessSession;
-using win16::test::ReadWholeFile;
-using win16::test::RunOrvanel;
-using win16::test::TempDir;
+using namespace win16::test;
 
 const char kConfigureCaption[] = "Orvanel  -  Version 1.2  (Nov. 1994)";
 

@@ -18,12 +18,6 @@
 namespace {
 
 using namespace win16::test;
-using win16::test::RunOptions;
-using win16::test::RunOrvanel;
-using win16::test::RunResult;
-using win16::test::SpecialFile;
-using win16::test::SpecialKind;
-using win16::test::TempDir;
 
 const char kPromptCaption[] = "Orvanel";
 const char kByteOrderMark[] = "\xEF\xBB\xBF";

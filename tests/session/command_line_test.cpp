@@ -11,7 +11,9 @@
 #include "session/program_forms.h"
 #include "session/target_window.h"
 
-namespace win16::session {
+namespace win16::test {
+
+using namespace win16::session;
 namespace {
 
 struct LineCase {
@@ -98,6 +100,7 @@ struct WindowCase {
     uint32_t root;  // what the X display's root is; 0 for no display
     uint32_t window;
     int exitCode;
+    bool screenRoot = false;
 };
 
 TEST(TargetWindow, TheOptionThenXscreensaversRootThenTheEnvironment) {
@@ -108,7 +111,7 @@ TEST(TargetWindow, TheOptionThenXscreensaversRootThenTheEnvironment) {
         {"ours before xscreensaver's", {}, {{"WIN16_WINDOW", "0x42"}, {"XSCREENSAVER_WINDOW", "0x43"}}, 0, 0x42, 0},
         {"the option first", {0x7, false}, {{"WIN16_WINDOW", "0x42"}, {"XSCREENSAVER_WINDOW", "0x43"}}, 0x100, 0x7, 0},
         {"--window-id over --root", {0x7, true}, {{"XSCREENSAVER_WINDOW", "0x43"}}, 0x100, 0x7, 0},
-        {"--root: the screen's root", {std::nullopt, true}, {{"WIN16_WINDOW", "0x42"}}, 0x100, 0x100, 0},
+        {"--root: the screen's root", {std::nullopt, true}, {{"WIN16_WINDOW", "0x42"}}, 0x100, 0x100, 0, true},
         {"--root: xscreensaver's virtual root", {std::nullopt, true}, {{"XSCREENSAVER_WINDOW", "0x43"}}, 0x100, 0x43, 0},
         {"--root without X", {std::nullopt, true}, {}, 0, 0, 1},
         {"a bad WIN16_WINDOW", {}, {{"WIN16_WINDOW", "window"}}, 0x100, 0, 2},
@@ -122,6 +125,7 @@ TEST(TargetWindow, TheOptionThenXscreensaversRootThenTheEnvironment) {
         WindowChoice choice = ChooseWindow(c.request, environment, [&] { return c.root; });
         EXPECT_EQ(choice.exitCode, c.exitCode) << c.what << ": " << choice.error;
         EXPECT_EQ(choice.window, c.window) << c.what;
+        EXPECT_EQ(choice.screenRoot, c.screenRoot) << c.what;
         EXPECT_EQ(choice.error.empty(), c.exitCode == 0) << c.what << ": " << choice.error;
     }
     WindowChoice bad = ChooseWindow({}, [](const char* name) { return std::string(name) == "WIN16_WINDOW" ? "window" : nullptr; }, {});
@@ -158,4 +162,4 @@ TEST(InstanceScope, NamesTheScreenOrWindowTheRunDrawsOn) {
 }
 
 }  // namespace
-}  // namespace win16::session
+}  // namespace win16::test

@@ -9,7 +9,7 @@
 #include "support/run_orvanel.h"
 #include "support/temp_dir.h"
 
-namespace win16 {
+namespace win16::test {
 namespace {
 
 using test::RunOptions;
@@ -97,4 +97,4 @@ TEST(PlatformOptionsRun, AMissingOrBadWindowIdEndsWith2BeforeTheProgramRuns) {
 }
 
 }  // namespace
-}  // namespace win16
+}  // namespace win16::test

@@ -46,22 +46,16 @@ public:
     void CursorShown(bool shown) override { cursorShown = shown; }
 
     void Mouse(display::EventKind kind, int x, int y, int button = 0) {
-        display::Event e;
-        e.kind = kind;
+        display::Event& e = Queue(kind);
         e.x = x;
         e.y = y;
         e.button = button;
-        e.time = kernel::Now();
-        events.push_back(e);
     }
     void Key(display::EventKind kind, uint16_t vk, uint8_t ch = 0, bool alt = false) {
-        display::Event e;
-        e.kind = kind;
+        display::Event& e = Queue(kind);
         e.vk = vk;
         e.ch = ch;
         e.alt = alt;
-        e.time = kernel::Now();
-        events.push_back(e);
     }
 
     std::deque<display::Event> events;
@@ -70,6 +64,13 @@ public:
     int waits = 0;
 
 private:
+    // A new event of `kind`, stamped now, at the end of the queue.
+    display::Event& Queue(display::EventKind kind) {
+        display::Event& e = events.emplace_back();
+        e.kind = kind;
+        e.time = kernel::Now();
+        return e;
+    }
     display::Size size_;
 };
 

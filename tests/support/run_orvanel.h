@@ -19,6 +19,7 @@ struct RunResult {
     bool timedOut = false;  // killed after the time limit (also reported as a test failure)
     std::string out;        // everything it wrote to stdout
     std::string err;        // and to stderr
+    long peakResidentKb = 0;  // the process's peak resident memory (getrusage's ru_maxrss)
 };
 
 struct RunOptions {

@@ -13,7 +13,6 @@
 #include "user/dialog_harness.h"
 
 using namespace win16::test;
-using win16::test::HeadlessSession;
 
 namespace {
 

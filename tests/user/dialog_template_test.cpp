@@ -10,7 +10,6 @@
 #include "user/user_internal.h"
 
 using namespace win16::test;
-using win16::test::HeadlessSession;
 
 namespace {
 

@@ -223,11 +223,12 @@ def arguments():
     parser = argparse.ArgumentParser()
     parser.add_argument("--scr", required=True, help="orvanel.scr")
     parser.add_argument("--smoke", help="win16_smoke.exe")
+    parser.add_argument("--covers", help="win16_covers.exe")
     parser.add_argument("--orvanel", help="the Linux build, for the headless comparison")
     parser.add_argument("--artwork", help="folder of candle.bmp")
     parser.add_argument("--work", required=True, help="folder of the Wine prefix and the test's files")
     options = parser.parse_args()
-    for name in ("scr", "smoke", "orvanel", "artwork", "work"):
+    for name in ("scr", "smoke", "covers", "orvanel", "artwork", "work"):
         if getattr(options, name):
             setattr(options, name, os.path.abspath(getattr(options, name)))
     return options
@@ -242,16 +243,40 @@ def skip_unless_tools():
         check(shutil.which(tool) is not None, "%s is needed to drive the X display" % tool)
 
 
-class Session:
-    """One X server and one Wine prefix for a test; ended with close()."""
+def start_x_server(command, env):
+    """Starts an X server that picks a free display and says which (-displayfd); returns the
+    process and the display's name."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(command[:1] + ["-displayfd", str(write_end)] + command[1:], pass_fds=(write_end,), env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.time() + 20
+    while not number.endswith(b"\n") and time.time() < deadline:
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip().isdigit():
+        server.terminate()
+        raise Failure("%s did not start" % command[0])
+    return server, ":" + number.strip().decode()
 
-    def __init__(self, work, name):
+
+class Session:
+    """One X server and one Wine prefix for a test; ended with close(). With `heads`, a list of
+    (width, height), the server is an Xephyr (inside an Xvfb of its own) whose Xinerama heads lie
+    side by side; without RandR, so that Wine reports Xinerama's heads as its monitors."""
+
+    def __init__(self, work, name, heads=None):
         self.work = os.path.abspath(work)
         self.prefix = os.path.join(self.work, "prefix")
         self.dir = os.path.join(self.work, name)
         shutil.rmtree(self.dir, ignore_errors=True)
         os.makedirs(self.dir)
-        self.xvfb = None
+        self.servers = []
+        self.heads = heads
         self.env = dict(os.environ)
         self.env.update(WINEPREFIX=self.prefix, WINEDEBUG=os.environ.get("WINETEST_WINEDEBUG", "-all"), WINEARCH="win64",
                         WINEDLLOVERRIDES="mscoree=d;mshtml=d", LC_ALL="C.UTF-8")
@@ -261,22 +286,24 @@ class Session:
         self._make_prefix()
 
     def _start_x(self):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.time() + 20
-        while not number.endswith(b"\n") and time.time() < deadline:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_end)
-        check(number.strip().isdigit(), "Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number.strip().decode()
+        if not self.heads:
+            server, display = start_x_server(["Xvfb", "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H), "-nolisten", "tcp",
+                                              "-noreset"], self.env)
+            self.servers.append(server)
+            self.env["DISPLAY"] = display
+            return
+        check(shutil.which("Xephyr") is not None, "Xephyr is needed for a server with two monitors")
+        width = sum(w for w, _ in self.heads)
+        height = max(h for _, h in self.heads)
+        host, host_display = start_x_server(["Xvfb", "-screen", "0", "%dx%dx24" % (width + 16, height + 16), "-nolisten",
+                                             "tcp"], self.env)
+        self.servers.append(host)
+        command = ["Xephyr", "+xinerama", "-extension", "RANDR", "-nolisten", "tcp", "-noreset"]
+        for w, h in self.heads:
+            command += ["-screen", "%dx%d" % (w, h)]
+        server, display = start_x_server(command, dict(self.env, DISPLAY=host_display))
+        self.servers.append(server)
+        self.env["DISPLAY"] = display
 
     def _make_prefix(self):
         os.makedirs(self.work, exist_ok=True)
@@ -298,9 +325,9 @@ class Session:
                            stderr=subprocess.DEVNULL, timeout=30)
             self.wait_wineserver()
         finally:
-            if self.xvfb is not None:
-                self.xvfb.terminate()
-                self.xvfb.wait(timeout=10)
+            for server in reversed(self.servers):
+                server.terminate()
+                server.wait(timeout=10)
 
     # -- Files ----------------------------------------------------------------------------------------
 
@@ -382,14 +409,14 @@ def wait_exit(process, timeout):
         return None
 
 
-def main(test, name):
+def main(test, name, heads=None):
     """Runs test(session, options) in a fresh session and turns the outcome into an exit code."""
     options = arguments()
     skip_unless_tools()
     session = None
     try:
         check(os.path.exists(options.scr), "%s was not built" % options.scr)
-        session = Session(options.work, name)
+        session = Session(options.work, name, heads)
         test(session, options)
     except Failure as failure:
         log("FAILED: %s" % failure)

@@ -4,16 +4,15 @@
 # moving the pointer by 10 pixels ends it with exit code 0. Then the same saver drawing into
 # another program's window (here the root window, as xscreensaver hands one over), stopped as
 # xscreensaver stops it.
-#   saver_on_xvfb_test.sh <orvanel binary> <work directory>
+#   saver_on_xvfb_test.sh <orvanel binary> <work directory> - <x11_client>
 set -euo pipefail
 # SDL's D-Bus connection (it holds off the desktop's own screen saver) leaves allocations behind
 # at exit that are not ours; the headless tests check the program's and the platform's memory.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 orvanel=$1
 work=$2
-for tool in Xvfb xdotool xwininfo import convert compare; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/xserver.sh"
+need Xvfb xdotool xdpyinfo xwininfo import convert compare
 rm -rf "$work" && mkdir -p "$work/win"
 cd "$work"
 convert -size 240x160 gradient:'#c03020-#2040d0' -swirl 120 -type Palette -colors 200 -depth 8 BMP3:win/pic.bmp
@@ -24,51 +23,28 @@ printf 'wait 3000\nshot headless-banner.png\nwait 9000\nshot headless-picture.pn
 WIN16_DISPLAY=headless WIN16_SCREEN=640x480 WIN16_WINDIR="$work/win" WIN16_SCRIPT=steps.txt "$orvanel" /s 2>/dev/null || true
 [ -s headless-picture.png ] || { echo "FAIL: the headless run wrote no screenshot"; exit 1; }
 
-display=:$((90 + RANDOM % 50))
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >xvfb.log 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; kill $saver 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_x Xvfb -screen 0 640x480x24
 
-WIN16_DISPLAY=sdl WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s >saver.log 2>&1 &
-saver=$!
-sleep 3
-import -window root x11-banner.png
-sleep 9
-import -window root x11-picture.png
-
-same() {
-  local diff
-  diff=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
-  [ "$diff" = 0 ] || { echo "FAIL: $1 and $2 differ in $diff pixels"; return 1; }
-}
+start_orvanel saver.log env WIN16_DISPLAY=sdl WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s
+wait_window Orvanel >/dev/null || { echo "FAIL: no saver window"; cat saver.log; exit 1; }
 status=0
-same headless-banner.png x11-banner.png || status=1
-same headless-picture.png x11-picture.png || status=1
+await_screen x11-banner.png headless-banner.png 8 || status=1
+sleep 8  # the first tick comes at 10 s
+await_screen x11-picture.png headless-picture.png 10 || status=1
 
 xdotool mousemove 320 240
 sleep 0.5
 xdotool mousemove_relative 10 0
-exit_code=124
-for _ in $(seq 50); do
-  if ! kill -0 $saver 2>/dev/null; then
-    wait $saver && exit_code=0 || exit_code=$?
-    break
-  fi
-  sleep 0.1
-done
+wait_end 5
 [ "$exit_code" = 0 ] || { echo "FAIL: the saver did not end with 0 after the pointer moved (got $exit_code)"; cat saver.log; status=1; }
 
 root=$(xwininfo -root | awk '/Window id/ { print $4 }')
-XSCREENSAVER_WINDOW=$root WIN16_DISPLAY=sdl WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s >foreign.log 2>&1 &
-saver=$!
-sleep 12
-import -window root foreign-picture.png
-same headless-picture.png foreign-picture.png || status=1
-kill -TERM $saver
-for _ in $(seq 50); do kill -0 $saver 2>/dev/null || break; sleep 0.1; done
-if kill -0 $saver 2>/dev/null; then echo "FAIL: the saver in the foreign window did not stop"; status=1; fi
+start_orvanel foreign.log env XSCREENSAVER_WINDOW=$root WIN16_DISPLAY=sdl WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s
+sleep 10
+await_screen foreign-picture.png headless-picture.png 10 || status=1
+kill -TERM "$saver_pid"
+wait_end 5
+if [ "$exit_code" = 124 ]; then echo "FAIL: the saver in the foreign window did not stop"; status=1; fi
 
 [ $status = 0 ] && echo "PASS"
 exit $status

@@ -125,6 +125,28 @@ static void CheckProfile(void)
     Check(GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 30, "control.ini") == 5,
           "an integer reads as the 16-bit value of Windows 3.1");
 
+    // An editor's byte-order mark hides no section, and a write keeps it and that one section.
+    HANDLE f = CreateFileA(expected, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    static const char withMark[] = "\xEF\xBB\xBF[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n";
+    DWORD written = 0;
+    WriteFile(f, withMark, sizeof withMark - 1, &written, NULL);
+    CloseHandle(f);
+    Check(GetPrivateProfileInt("ScreenSaver.ORVANEL", "PWProtected", 0, "control.ini") == 1,
+          "a byte-order mark before the first section hides nothing");
+    WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "20", "control.ini");
+    char bytes[512] = "";
+    f = CreateFileA(expected, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    DWORD got = 0;
+    ReadFile(f, bytes, sizeof bytes - 1, &got, NULL);
+    CloseHandle(f);
+    bytes[got] = '\0';
+    int sections = 0;
+    for (const char* at = bytes; (at = strstr(at, "[ScreenSaver.ORVANEL]")) != NULL; ++at)
+        ++sections;
+    Check(memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 && sections == 1 &&
+              GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 30, "control.ini") == 20,
+          "a write keeps the byte-order mark and the one section");
+
     char other[MAX_PATH];
     GetCurrentDirectoryA(sizeof other, other);
     lstrcat(other, "\\other.ini");
@@ -218,6 +240,59 @@ static int RunChild(HINSTANCE hPrevInstance)
     return hPrevInstance != NULL ? 3 : 4;
 }
 
+static HANDLE StartSelf(const char* arguments)
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(NULL, path, sizeof path);
+    char command[MAX_PATH + 32];
+    wsprintf(command, "\"%s\" %s", path, arguments);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+        return NULL;
+    CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+/* One of three writers of 100 keys each into the settings file at the same time. */
+static int RunWriter(char which)
+{
+    for (int k = 0; k < 100; ++k) {
+        char key[16];
+        wsprintf(key, "W%cK%d", which, k);
+        WritePrivateProfileString("Writers", key, key, "control.ini");
+    }
+    return 0;
+}
+
+static void CheckConcurrentWriters(void)
+{
+    WritePrivateProfileString("Writers", NULL, NULL, "control.ini");
+    HANDLE writers[3];
+    for (int w = 0; w < 3; ++w) {
+        char arguments[16];
+        wsprintf(arguments, "writer %c", '0' + w);
+        writers[w] = StartSelf(arguments);
+    }
+    WaitForMultipleObjects(3, writers, TRUE, 120000);
+    for (HANDLE h : writers)
+        if (h != NULL)
+            CloseHandle(h);
+    int found = 0;
+    for (int w = 0; w < 3; ++w)
+        for (int k = 0; k < 100; ++k) {
+            char key[16], value[16];
+            wsprintf(key, "W%cK%d", '0' + w, k);
+            GetPrivateProfileString("Writers", key, "", value, sizeof value, "control.ini");
+            found += lstrcmp(value, key) == 0;
+        }
+    printf("     %d of 300 keys written at once are there\n", found);
+    Check(found == 300, "three processes writing 100 keys each at once lose none");
+    Check(GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 30, "control.ini") == 20, "the other section is kept");
+    WritePrivateProfileString("Writers", NULL, NULL, "control.ini");
+}
+
 static DWORD RunSelf(const char* arguments)
 {
     char path[MAX_PATH];
@@ -241,11 +316,14 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLi
 {
     if (lstrcmpi(lpszCmdLine, "child") == 0)
         return RunChild(hPrevInstance);
+    if (strncmp(lpszCmdLine, "writer ", 7) == 0)
+        return RunWriter(lpszCmdLine[7]);
     if (lpszCmdLine[0] != '\0')
         return 55; /* "/p" must never get here */
 
     Check(hPrevInstance == NULL, "the first instance has no previous instance");
     CheckProfile();
+    CheckConcurrentWriters();
     CheckKernel();
     CheckCrackersAndWindowWords(hInstance);
     CheckDialogAndHook(hInstance);

@@ -1,0 +1,62 @@
+// The saver's hold on a real desktop: the screen's window on the primary monitor, a black cover
+// on every other monitor, and the keyboard and pointer held while it runs.
+//
+// On X11 the saver's windows are override-redirect windows placed by the saver itself, as X
+// screen savers and lockers make theirs: no window manager frames, moves or resizes them, so the
+// screen lies exactly on its monitor from the first event on (no travel the pointer did not
+// make), twm and other managers without full-screen support are covered the same, and a window
+// manager's close button or Alt+Tab cannot touch them. The keyboard and the pointer are grabbed
+// (XGrabKeyboard, XGrabPointer), so the window manager's own key bindings (Alt+Tab, Alt+F4)
+// come to the saver as key presses and no other client can grab the keyboard; the pointer is
+// kept on the primary monitor, so that the cursor is always exactly where the pointer is. When
+// another window comes over the saver's, they are raised again and take the input focus back.
+// Elsewhere (Wayland) the windows are SDL full-screen windows, one per monitor, with SDL's grabs.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace win16::display {
+
+// The desktop's monitors, the primary first: SDL's display list, or the X server's Xinerama
+// heads where SDL knows fewer (Xinerama without RandR).
+std::vector<SDL_Rect> DesktopMonitors();
+
+// The pointer relative to `window`, asked of the X server: true where the pointer is on the
+// window's X screen. False without X11.
+bool X11PointerInWindow(SDL_Window* window, int& x, int& y);
+
+// A window of the saver's that covers monitor `index` of DesktopMonitors() (its `bounds`):
+// on X11 override-redirect and placed there, elsewhere full screen on that display. Null with
+// SDL's error when it cannot be made.
+SDL_Window* CreateSaverWindow(const SDL_Rect& bounds, int index, const char* title);
+
+class DesktopHold {
+public:
+    // Covers every monitor but the first black and holds the keyboard and pointer for
+    // `screenWindow`, the saver's window on the first monitor.
+    explicit DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& monitors);
+    ~DesktopHold();
+    DesktopHold(const DesktopHold&) = delete;
+    DesktopHold& operator=(const DesktopHold&) = delete;
+
+    // Events that concern the hold: a cover to repaint. True when the event was the hold's alone.
+    bool Handle(const SDL_Event& e);
+
+private:
+    static int SDLCALL Watch(void* self, SDL_Event* e);
+    void Paint(SDL_Window* cover);
+    void Keep();
+    void Grab();
+
+    SDL_Window* screen_ = nullptr;
+    std::vector<SDL_Window*> covers_;
+    bool x11_ = false;
+    bool keyboardHeld_ = false;
+    bool pointerHeld_ = false;
+};
+
+}  // namespace win16::display

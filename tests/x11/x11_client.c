@@ -1,0 +1,82 @@
+/* Another X client, as the X11 tests need one:
+ *   x11_client close WINDOW    asks WINDOW to close (WM_DELETE_WINDOW), as a window manager does
+ *   x11_client grab            tries to grab the keyboard: exit 0 when it got it, 1 when refused
+ *   x11_client wm-ready        exit 0 when a window manager manages the root window, 1 if not
+ *   x11_client cover SECONDS   maps a window over the whole screen for SECONDS, then ends
+ * DISPLAY names the server. */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static int Close(Display* d, Window w) {
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    if (!XSendEvent(d, w, False, NoEventMask, &e)) return 1;
+    XSync(d, False);
+    return 0;
+}
+
+static int Grab(Display* d) {
+    int result = XGrabKeyboard(d, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    printf("%s\n", result == GrabSuccess ? "grabbed" : result == AlreadyGrabbed ? "already grabbed" : "refused");
+    if (result == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+    XSync(d, False);
+    return result == GrabSuccess ? 0 : 1;
+}
+
+static int WmReady(Display* d) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, DefaultRootWindow(d), &a)) return 1;
+    return (a.all_event_masks & SubstructureRedirectMask) ? 0 : 1;
+}
+
+static int Cover(Display* d, int seconds) {
+    int s = DefaultScreen(d);
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(d, s);
+    Window w = XCreateWindow(d, DefaultRootWindow(d), 0, 0, (unsigned)DisplayWidth(d, s), (unsigned)DisplayHeight(d, s),
+                             0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+    XStoreName(d, w, "cover");
+    XMapRaised(d, w);
+    XSync(d, False);
+    sleep((unsigned)seconds);
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        fprintf(stderr, "usage: x11_client close WINDOW | grab | wm-ready | cover SECONDS\n");
+        return 2;
+    }
+    Display* d = XOpenDisplay(NULL);
+    if (!d) {
+        fprintf(stderr, "x11_client: cannot open the display\n");
+        return 2;
+    }
+    int status = 2;
+    if (strcmp(argv[1], "close") == 0 && argc == 3)
+        status = Close(d, (Window)strtoul(argv[2], NULL, 0));
+    else if (strcmp(argv[1], "grab") == 0)
+        status = Grab(d);
+    else if (strcmp(argv[1], "wm-ready") == 0)
+        status = WmReady(d);
+    else if (strcmp(argv[1], "cover") == 0 && argc == 3)
+        status = Cover(d, atoi(argv[2]));
+    else
+        fprintf(stderr, "x11_client: unknown command\n");
+    XCloseDisplay(d);
+    return status;
+}

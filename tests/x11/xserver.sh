@@ -1,0 +1,151 @@
+# Sourced by the X11 tests: X servers on displays nobody else holds (the server picks a free one
+# and says which through -displayfd), window managers, the saver's process, and cleaning up.
+#   . xserver.sh; need Xvfb xdotool; start_x Xvfb -screen 0 640x480x24; start_wm openbox
+# Every process started here is ended when the test's shell exits. x11_client is the tests' own
+# X client (tests/x11/x11_client.c), passed to each test.
+
+x_pids=()
+x_cleanup() {
+  local i
+  for ((i = ${#x_pids[@]} - 1; i >= 0; i--)); do kill "${x_pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap x_cleanup EXIT
+
+# Skips the test (CTest's return code 77) when a tool is missing.
+need() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+}
+
+# Starts the X server $1 (Xvfb, Xephyr) with the arguments after it and sets DISPLAY to it.
+start_x() {
+  local server=$1 numfile
+  shift
+  numfile=$(mktemp "${TMPDIR:-/tmp}/displayfd.XXXXXX")
+  "$server" -displayfd 3 -nolisten tcp "$@" 3>"$numfile" >>"$server.log" 2>&1 &
+  x_pids+=($!)
+  for _ in $(seq 200); do
+    grep -q '^[0-9][0-9]*$' "$numfile" 2>/dev/null && break
+    kill -0 "${x_pids[-1]}" 2>/dev/null || break
+    sleep 0.05
+  done
+  grep -q '^[0-9][0-9]*$' "$numfile" || { echo "FAIL: $server did not start"; cat "$server.log"; rm -f "$numfile"; exit 1; }
+  export DISPLAY=:$(head -1 "$numfile")
+  rm -f "$numfile"
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.05; done
+  echo "FAIL: $server on $DISPLAY does not answer"
+  exit 1
+}
+
+# Starts a window manager on DISPLAY (openbox, twm, or none) and waits until it manages windows.
+start_wm() {
+  case $1 in
+  none) return 0 ;;
+  openbox)
+    need openbox
+    openbox --sm-disable >>openbox.log 2>&1 &
+    x_pids+=($!)
+    for _ in $(seq 100); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+      sleep 0.05
+    done
+    echo "FAIL: openbox did not start"
+    exit 1
+    ;;
+  twm)
+    need twm
+    twm >>twm.log 2>&1 &
+    x_pids+=($!)
+    # twm announces nothing: it manages once it has taken the root window's redirection.
+    for _ in $(seq 100); do
+      "$x11_client" wm-ready && return 0
+      sleep 0.05
+    done
+    echo "FAIL: twm did not start"
+    exit 1
+    ;;
+  *) echo "FAIL: unknown window manager $1"; exit 1 ;;
+  esac
+}
+
+# Runs the saver or the dialog in the background: saver_pid is its process.
+start_orvanel() {
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 &
+  saver_pid=$!
+  x_pids+=($saver_pid)
+}
+
+# Waits up to $1 seconds for saver_pid to end; sets exit_code (124 while it still runs).
+wait_end() {
+  exit_code=124
+  for _ in $(seq $(($1 * 10))); do
+    if ! kill -0 "$saver_pid" 2>/dev/null; then
+      wait "$saver_pid" && exit_code=0 || exit_code=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+
+# Waits until a window named $1 is mapped on DISPLAY; prints its id. When none comes, says
+# what there is instead (on stderr) and fails.
+wait_window() {
+  local id
+  for _ in $(seq 150); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  {
+    echo "no window named $1 on $DISPLAY; the windows:"
+    xwininfo -root -tree | grep -v '^ *$' | head -20
+    if kill -0 "${saver_pid:-0}" 2>/dev/null; then
+      echo "process $saver_pid still runs, in:"
+      command -v gdb >/dev/null && timeout 20 gdb -p "$(pgrep -P "$saver_pid" -n || echo "$saver_pid")" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep '^#' | head -30
+    else
+      wait "${saver_pid:-0}" && echo "process ${saver_pid:-} ended with 0" || echo "process ${saver_pid:-} ended with $?"; fi
+  } >&2
+  return 1
+}
+
+# Pixels that differ between two pictures (ImageMagick's compare).
+differ() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
+
+# A Windows directory of its own at $1 holding the demo pictures of the build beside $orvanel
+# (the instance lock is per Windows directory, and the tests run side by side).
+demo_windir() {
+  local demo
+  demo=$(dirname "$orvanel")/demo
+  [ -f "$demo/control.ini" ] || { echo "FAIL: no demo at $demo"; exit 1; }
+  mkdir -p "$1"
+  cp "$demo/control.ini" "$1/"
+  ln -sf "$demo"/*.bmp "$1/"
+}
+
+# The saver's window (override-redirect, no window manager touches it) covers the monitor.
+check_covers() {  # window-id x y w h
+  local geometry
+  geometry=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    /Width/ { w = $2 } /Height/ { h = $2 } END { print x, y, w, h }')
+  [ "$geometry" = "$2 $3 $4 $5" ] || { echo "FAIL: the saver's window lies at $geometry, not $2 $3 $4 $5"; return 1; }
+}
+
+# Takes screenshots of DISPLAY's root window into $1 until one shows $2 exactly, for up to $3
+# seconds (a loaded machine starts the saver late); with $4 (WxH+X+Y) only that part of it.
+# Fails with the count of differing pixels of the last one.
+await_screen() {
+  local out=$1 reference=$2 seconds=$3 crop=${4:-} diff=
+  for _ in $(seq $((seconds * 4))); do
+    import -window root ${crop:+-crop "$crop" +repage} "$out" 2>/dev/null || true
+    diff=$(differ "$reference" "$out")
+    [ "$diff" = 0 ] && return 0
+    sleep 0.25
+  done
+  echo "FAIL: $out and $reference differ in $diff pixels"
+  return 1
+}

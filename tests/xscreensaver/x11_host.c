@@ -1,0 +1,49 @@
+/* A program that hands the saver a window, as xscreensaver and its settings preview do:
+ *   x11_host WIDTHxHEIGHT+X+Y
+ * maps a plain window there, prints its id (0x...) and then takes commands on stdin, one a line:
+ *   unmap, map, destroy (the window goes, the host stays), quit.
+ * DISPLAY names the server. */
+#include <X11/Xlib.h>
+
+#include <stdio.h>
+#include <string.h>
+
+int main(int argc, char** argv) {
+    unsigned w = 320, h = 240;
+    int x = 0, y = 0;
+    if (argc > 1 && sscanf(argv[1], "%ux%u+%d+%d", &w, &h, &x, &y) < 2) {
+        fprintf(stderr, "usage: x11_host WIDTHxHEIGHT[+X+Y]\n");
+        return 2;
+    }
+    Display* d = XOpenDisplay(NULL);
+    if (!d) {
+        fprintf(stderr, "x11_host: no X display\n");
+        return 1;
+    }
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True; /* placed where asked, under any window manager */
+    attributes.background_pixel = WhitePixel(d, DefaultScreen(d));
+    Window window = XCreateWindow(d, DefaultRootWindow(d), x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                  CWOverrideRedirect | CWBackPixel, &attributes);
+    XSelectInput(d, window, StructureNotifyMask);
+    XMapWindow(d, window);
+    for (;;) { /* mapped before anyone is told */
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == MapNotify) break;
+    }
+    printf("0x%lx\n", (unsigned long)window);
+    fflush(stdout);
+    char line[64];
+    while (fgets(line, sizeof line, stdin)) {
+        if (strncmp(line, "unmap", 5) == 0) XUnmapWindow(d, window);
+        else if (strncmp(line, "map", 3) == 0) XMapWindow(d, window);
+        else if (strncmp(line, "destroy", 7) == 0) XDestroyWindow(d, window);
+        else if (strncmp(line, "quit", 4) == 0) break;
+        XSync(d, False);
+        printf("ok\n");
+        fflush(stdout);
+    }
+    XCloseDisplay(d);
+    return 0;
+}
