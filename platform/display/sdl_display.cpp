@@ -58,6 +58,10 @@ public:
             error = std::string("cannot open a display (") + SDL_GetError() + ")";
             return false;
         }
+        // A driver without a surface of its own (Wayland) makes the window's surface through a
+        // renderer, or has none.
+        if (const char* driver = SDL_GetCurrentVideoDriver(); !driver || std::string(driver) != "x11")
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
         int w = options.width, h = options.height;
         if (options.foreignWindow) {
             window_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<uintptr_t>(options.foreignWindow)));
