@@ -13,6 +13,7 @@
 #include <dirent.h>
 
 #include "bmp/bmp_writer.h"
+#include "profile_keys.h"
 #include "win16.h"
 
 namespace orvanel_import {
@@ -32,23 +33,6 @@ bool OurPattern(const std::string& name) {
     std::string n = Lower(name);
     if (n.size() != 12 || n.compare(0, 3, "orv") != 0 || n.compare(8, 4, ".bmp") != 0) return false;
     return std::all_of(n.begin() + 3, n.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A list the profile functions return: NUL-separated names, read into a buffer that grows
-// until the list fits.
-std::vector<std::string> RecordKeys() {
-    for (size_t size = 8192;; size *= 4) {
-        std::vector<char> buf(size);
-        int n = GetPrivateProfileString(kRecordSection, nullptr, "", buf.data(), static_cast<int>(size), kRecordFile);
-        if (static_cast<size_t>(n) + 2 >= size && size < (64u << 20)) continue;
-        std::vector<std::string> keys;
-        for (int i = 0; i < n;) {
-            std::string key(buf.data() + i);
-            i += static_cast<int>(key.size()) + 1;
-            if (!key.empty()) keys.push_back(key);
-        }
-        return keys;
-    }
 }
 
 std::string Absolute(const std::string& path) {
@@ -76,17 +60,6 @@ std::vector<uint8_t> EncodeBmp24(const Picture& picture) {
     return bmp::EncodeBmp(file);
 }
 
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 PictureStore::PictureStore(std::string windowsDir) : dir_(std::move(windowsDir)) {
@@ -94,7 +67,7 @@ PictureStore::PictureStore(std::string windowsDir) : dir_(std::move(windowsDir))
         while (dirent* e = readdir(d)) taken_.insert(Lower(e->d_name));
         closedir(d);
     }
-    for (const std::string& key : RecordKeys()) {
+    for (const std::string& key : ProfileKeys(kRecordSection, kRecordFile)) {
         if (!OurPattern(key)) continue;
         char source[PATH_MAX + 16];
         GetPrivateProfileString(kRecordSection, key.c_str(), "", source, sizeof source, kRecordFile);
@@ -142,9 +115,13 @@ bool PictureStore::Prepare(const std::string& name, const std::string& sourcePat
         error = "cannot write in " + dir_ + ": " + std::strerror(errno);
         return false;
     }
-    bool ok = fchmod(fd, 0644) == 0 && WriteAll(fd, EncodeBmp24(picture)) && fsync(fd) == 0;
+    std::vector<uint8_t> bytes = EncodeBmp24(picture);
+    bool ok = fchmod(fd, 0644) == 0;
+    FILE* out = ok ? fdopen(fd, "wb") : nullptr;
+    ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0 &&
+         fsync(fd) == 0;
     int saved = errno;
-    ok = close(fd) == 0 && ok;
+    ok = (out ? std::fclose(out) : close(fd)) == 0 && ok;
     if (!ok) {
         unlink(temp.c_str());
         error = "cannot write " + path + ": " + std::strerror(saved);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kernel/kernel_internal.h"
+#include "profile_keys.h"
 #include "win16.h"
 
 namespace orvanel_import {
@@ -17,19 +18,6 @@ const char kSection[] = "ScreenSaver.ORVANEL";
 const char kFile[] = "control.ini";
 
 std::string Key(int i) { return "BITMAP" + std::to_string(i + 1); }
-
-// The keys of the section, as the profile functions list them (NUL-separated).
-std::vector<std::string> SectionKeys() {
-    std::vector<char> buf(4096);
-    int n = GetPrivateProfileString(kSection, nullptr, "", buf.data(), static_cast<int>(buf.size()), kFile);
-    std::vector<std::string> keys;
-    for (int i = 0; i < n;) {
-        std::string key(buf.data() + i);
-        i += static_cast<int>(key.size()) + 1;
-        if (!key.empty()) keys.push_back(key);
-    }
-    return keys;
-}
 
 bool SameKey(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -54,7 +42,7 @@ bool Writable(const std::string& path, bool mustExist, std::string& error) {
 }  // namespace
 
 ListEntries ReadList() {
-    std::vector<std::string> keys = SectionKeys();
+    std::vector<std::string> keys = ProfileKeys(kSection, kFile);
     ListEntries entries(kListSize);
     for (int i = 0; i < kListSize; ++i) {
         std::string key = Key(i);

@@ -295,20 +295,13 @@ static void CheckConcurrentWriters(void)
 
 static DWORD RunSelf(const char* arguments)
 {
-    char path[MAX_PATH];
-    GetModuleFileNameA(NULL, path, sizeof path);
-    char command[MAX_PATH + 32];
-    wsprintf(command, "\"%s\" %s", path, arguments);
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(NULL, command, NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi))
+    HANDLE process = StartSelf(arguments);
+    if (process == NULL)
         return 0xFFFF;
-    WaitForSingleObject(pi.hProcess, 30000);
+    WaitForSingleObject(process, 30000);
     DWORD code = 0xFFFF;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
     return code;
 }
 
