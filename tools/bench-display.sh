@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Benchmarks of the SDL display on a real X server (Xvfb), not tests; every figure is a ratio of
 # two measurements made in this one run, at 1920x1080 and 3840x2160:
-#   - the CPU of a 34-second SDL show with three picture changes (at 10, 20 and 30 s), against the same show's
-#     headless, unpaced run plus the floor of its presents: a plain SDL loop that puts the same
-#     rectangles on the screen (bench/present_floor.cpp, from the log bench/present_log.c keeps
-#     of the saver's presents) (goal: at most 1.5);
+#   - the CPU of a 34-second SDL show with three picture changes (at 10, 20 and 30 s), against
+#     the same show's headless, unpaced run plus the floor of its presents: a plain SDL loop that
+#     puts the same rectangles on the screen (bench/present_floor.cpp, from the log that
+#     bench/present_log.c keeps of the saver's presents) (goal: at most 1.5);
 #   - presents per second during each paced reveal, against the refresh rate (goal: at least
 #     0.9 at 3840x2160);
 #   - every reveal kind's time on the screen, timed from its first strip to its last through the
-#     copy log (WIN16_BLTLOG); a row reveal at 3840x2160 pinned to two processors (taskset)
-#     against its time on all of them (goal: at most 1.1);
+#     copy log (WIN16_BLTLOG), from several savers at once until each kind has been seen; a row
+#     reveal at 3840x2160 pinned to two processors (taskset) against its time on all of them
+#     (goal: at most 1.1);
 #   - peak RSS of the SDL saver against the headless run's (goal: at most 1.3) and of /c (goal:
 #     at most 40 MiB);
 #   - exec to the banner on the screen and the configuration dialog drawn and waiting for input,
@@ -85,19 +86,33 @@ def run(args, env, seconds, pin=None, watch=None):
     gathered = watch(start, p) if watch else None
     while not watch and time.monotonic() - start < seconds:
         pid, _, usage = os.wait4(p.pid, os.WNOHANG)
-        if pid:
+        if pid:  # ended by itself (its peak RSS may include this script's, see high_water)
             p.returncode = 0
             return usage.ru_utime + usage.ru_stime, usage.ru_maxrss, start, gathered
         time.sleep(0.05)
+    peak = high_water(p.pid)
     p.send_signal(signal.SIGTERM)
     _, _, usage = os.wait4(p.pid, 0)
     p.returncode = 0
-    return usage.ru_utime + usage.ru_stime, usage.ru_maxrss, start, gathered
+    return usage.ru_utime + usage.ru_stime, peak or usage.ru_maxrss, start, gathered
 
 
-def reveals(log, until, wanted=None):
-    """Watches the copy log: each reveal's kind, start and end (monotonic), stopping at `until`
-    or once `wanted(kinds)` says enough."""
+def high_water(pid):
+    """The process's peak RSS in KB as the kernel keeps it for its own memory (VmHWM): ru_maxrss
+    would also count the memory of this script, which the child shared until its exec."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def reveals(log, until, wanted=None, report=None):
+    """Watches the copy log: each reveal's kind, start and end (monotonic), each passed to
+    `report` as it ends; stops at `until` or once `wanted(kinds)` says enough."""
     def records():
         try:
             with open(log) as f:
@@ -116,6 +131,8 @@ def reveals(log, until, wanted=None):
             strips = [r for r in recs[burst[1]:seen] if r[2] == "1" or r[3] == "1"]
             if len(strips) > 100:
                 found.append((kind(strips), burst[0], last))
+                if report:
+                    report(found[-1])
                 if wanted and wanted([k for k, _, _ in found]):
                     break
             burst = None
@@ -186,6 +203,51 @@ def pinned_rows(w, h):
     return out
 
 
+KINDS = ["columns from both edges", "columns left to right", "columns right to left", "rows top to bottom",
+         "rows bottom to top"]
+
+
+def every_kind(w, h, savers=4, limit=100):
+    """Each tick picks its transition at random: several savers at once, each on its own server,
+    until every kind has been seen."""
+    win = windows_dir(f"kinds{w}", w, h, 10)
+    servers, procs, logs = [], [], []
+    try:
+        for i in range(savers):
+            x = Xvfb(w, h)
+            servers.append(x)
+            log = os.path.join(work, f"kinds{i}.blt")
+            logs.append(log)
+            env = dict(os.environ, DISPLAY=x.display, WIN16_DISPLAY="sdl", WIN16_WINDIR=win, WIN16_BLTLOG=log)
+            procs.append(subprocess.Popen([orvanel, "/s"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        import threading
+        found, lock = [], threading.Lock()
+        until = time.monotonic() + limit
+
+        def record(entry):
+            with lock:
+                found.append((entry[0], entry[2] - entry[1]))
+
+        def watch(log):
+            reveals(log, until, lambda kinds: done(), record)
+
+        def done():
+            with lock:
+                return all(any(k == want for k, _ in found) for want in KINDS)
+        threads = [threading.Thread(target=watch, args=(log,)) for log in logs]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        return found
+    finally:
+        for p in procs:
+            p.terminate()
+            p.wait()
+        for x in servers:
+            x.close()
+
+
 def start_up(args, w, h):
     """Exec to the last present of the start-up (the screen drawn, the program waiting), and the
     peak RSS of the first seconds."""
@@ -234,6 +296,14 @@ if two and every:
 else:
     print("\n3840x2160 row reveal: none seen in two minutes")
     failures.append("pinned rows")
+
+kinds = every_kind(1920, 1080)
+print("\n1920x1080, every reveal kind (several savers at once, each on its own server; median time on the screen):")
+for want in KINDS:
+    times = sorted(t for k, t in kinds if k == want)
+    print(f"  {want:26s} " + (f"{times[len(times) // 2]:5.2f} s ({len(times)} seen)" if times else "not seen"))
+    if not times:
+        failures.append(f"{want} not seen")
 
 banner, _ = start_up(["/s"], 1920, 1080)
 dialog, crss = start_up(["/c"], 1920, 1080)
