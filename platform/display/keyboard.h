@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "display.h"
 #include "win16.h"
 
 namespace win16::display {
@@ -54,6 +55,17 @@ std::optional<UsKey> UsKeyFor(char ch);
 
 // A key by the name a script gives it ("RETURN", "F1", "A", "7", "PAGEUP"); upper case.
 std::optional<uint16_t> KeyByName(std::string_view upperName);
+
+// A key event as both displays make it; `time` is the platform clock when it happened.
+inline Event KeyEvent(EventKind kind, uint16_t vk, uint8_t ch, bool alt, uint32_t time = 0) {
+    Event e;
+    e.kind = kind;
+    e.vk = vk;
+    e.ch = ch;
+    e.alt = alt;
+    e.time = time;
+    return e;
+}
 
 inline bool IsModifierKey(uint16_t vk) { return vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU; }
 

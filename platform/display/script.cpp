@@ -20,15 +20,6 @@ std::string Upper(std::string_view s) {
     return out;
 }
 
-Event KeyEvent(EventKind kind, uint16_t vk, uint8_t ch, bool alt) {
-    Event e;
-    e.kind = kind;
-    e.vk = vk;
-    e.ch = ch;
-    e.alt = alt;
-    return e;
-}
-
 // ---- Lines ----
 
 std::string_view Trim(std::string_view s) {

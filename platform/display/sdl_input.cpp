@@ -57,16 +57,6 @@ uint16_t VirtualKey(SDL_Keycode key) {
 // SDL reports no text for the keys that type control characters.
 bool TypesControlCharacter(uint16_t vk) { return vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_BACK || vk == VK_TAB; }
 
-Event KeyEvent(EventKind kind, uint16_t vk, uint8_t ch, bool alt) {
-    Event e;
-    e.kind = kind;
-    e.vk = vk;
-    e.ch = ch;
-    e.alt = alt;
-    e.time = kernel::Now();
-    return e;
-}
-
 }  // namespace
 
 SdlInput::SdlInput(SDL_Window* window, int screenWidth, int screenHeight)
@@ -105,7 +95,8 @@ bool SdlInput::Take(const SDL_Event& e, std::deque<Event>& out) {
     case SDL_KEYUP: {
         Flush(out);
         uint16_t vk = VirtualKey(e.key.keysym.sym);
-        if (vk) out.push_back(KeyEvent(EventKind::KeyUp, vk, 0, (e.key.keysym.mod & KMOD_ALT) != 0 && vk != VK_MENU));
+        bool alt = (e.key.keysym.mod & KMOD_ALT) != 0 && vk != VK_MENU;
+        if (vk) out.push_back(KeyEvent(EventKind::KeyUp, vk, 0, alt, kernel::Now()));
         return true;
     }
     case SDL_TEXTINPUT:
@@ -147,18 +138,18 @@ void SdlInput::KeyDown(const SDL_KeyboardEvent& key, std::deque<Event>& out) {
         Packets(typed.c_str(), out);
         return;
     }
-    out.push_back(KeyEvent(EventKind::KeyDown, vk, ch, alt));
+    out.push_back(KeyEvent(EventKind::KeyDown, vk, ch, alt, kernel::Now()));
     for (char c : typed) {  // a key that typed more than one character
-        out.push_back(KeyEvent(EventKind::KeyDown, kVkPacket, static_cast<uint8_t>(c), false));
-        out.push_back(KeyEvent(EventKind::KeyUp, kVkPacket, 0, false));
+        out.push_back(KeyEvent(EventKind::KeyDown, kVkPacket, static_cast<uint8_t>(c), false, kernel::Now()));
+        out.push_back(KeyEvent(EventKind::KeyUp, kVkPacket, 0, false, kernel::Now()));
     }
 }
 
 void SdlInput::Packets(const char* text, std::deque<Event>& out) {
     for (char c : kernel::AnsiFromUtf8(text)) {
         if (static_cast<uint8_t>(c) < 0x20) continue;
-        out.push_back(KeyEvent(EventKind::KeyDown, kVkPacket, static_cast<uint8_t>(c), false));
-        out.push_back(KeyEvent(EventKind::KeyUp, kVkPacket, 0, false));
+        out.push_back(KeyEvent(EventKind::KeyDown, kVkPacket, static_cast<uint8_t>(c), false, kernel::Now()));
+        out.push_back(KeyEvent(EventKind::KeyUp, kVkPacket, 0, false, kernel::Now()));
     }
 }
 

@@ -72,6 +72,16 @@ import -window "$b_window" b.png
 [ "$(differ a.png banner-headless.png)" = 0 ] || fail "window a does not show the banner ($(differ a.png banner-headless.png) pixels differ)"
 [ "$(differ b.png banner-headless.png)" = 0 ] || fail "window b does not show the banner: copies in two windows block each other"
 
+# ends_quietly PID LOG WHAT WHY: the saver whose window went ends with 0 within a second and
+# says nothing.
+ends_quietly() {
+  time_end "$1" 3000
+  echo "$3 window: the saver ended after $took ms with $ended_code"
+  [ "$took" != never ] && [ "$took" -le 1000 ] || fail "the saver did not end within a second of its window's $4 ($took ms)"
+  [ "$ended_code" = 0 ] || fail "the saver ended with $ended_code, not 0"
+  [ ! -s "$2" ] || { fail "the saver said something:"; cat "$2"; }
+}
+
 # A second copy on window a: it sees the first and ends at once, leaving the window as it was.
 saver again "$a_window"
 time_end "$again_pid" 5000
@@ -81,11 +91,7 @@ import -window "$a_window" a-again.png
 
 # Destroyed while its host runs on: the saver ends with 0 within a second and says nothing.
 tell a destroy
-time_end "$sa_pid" 3000
-echo "destroyed window: the saver ended after $took ms with $ended_code"
-[ "$took" != never ] && [ "$took" -le 1000 ] || fail "the saver did not end within a second of its window's destruction ($took ms)"
-[ "$ended_code" = 0 ] || fail "the saver ended with $ended_code, not 0"
-[ ! -s sa.log ] || { fail "the saver said something:"; cat sa.log; }
+ends_quietly "$sa_pid" sa.log destroyed destruction
 
 # Unmapped for a moment and mapped again: still running. Unmapped for good: ends as above.
 tell b unmap
@@ -94,11 +100,7 @@ tell b map
 sleep 1.5
 kill -0 "$sb_pid" 2>/dev/null || fail "a window unmapped for 0.2 s ended the saver"
 tell b unmap
-time_end "$sb_pid" 3000
-echo "unmapped window: the saver ended after $took ms with $ended_code"
-[ "$took" != never ] && [ "$took" -le 1000 ] || fail "the saver did not end within a second of its window's unmapping ($took ms)"
-[ "$ended_code" = 0 ] || fail "the saver ended with $ended_code, not 0"
-[ ! -s sb.log ] || { fail "the saver said something:"; cat sb.log; }
+ends_quietly "$sb_pid" sb.log unmapped unmapping
 
 # Full screen on screen 0; a second copy, with the display named ":N" rather than ":N.0", or one
 # on the screen's root window, sees the first and ends at once.
