@@ -15,7 +15,7 @@
 
 #include "kernel/kernel_internal.h"
 #include "support/temp_dir.h"
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 #include "win16.h"
 
 namespace {
@@ -315,17 +315,17 @@ TEST_F(ProfileTest, NewFileIsTheOwnersAloneAndAnExistingOneKeepsItsMode) {
 TEST_F(ProfileTest, AnythingButARegularFileReadsAsMissingAndIsNeverWritten) {
     // A blocking open would hang the test: end it instead.
     alarm(30);
-    for (SpecialKind kind : win16::test::kSpecialKinds) {
-        SCOPED_TRACE(win16::test::SpecialName(kind));
+    for (NonRegularKind kind : win16::test::kNonRegularKinds) {
+        SCOPED_TRACE(win16::test::NonRegularName(kind));
         std::filesystem::remove_all(Ini());
-        win16::test::SpecialFile special(kind, Ini());
+        win16::test::NonRegularFile notAFile(kind, Ini());
         EXPECT_EQ(Get("ScreenSaver.ORVANEL", "Speed", "DEF"), "DEF");
         EXPECT_EQ(GetPrivateProfileInt("ScreenSaver.ORVANEL", "PWProtected", 0, "control.ini"), 0u);
         char list[16] = "x";
         EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", list, sizeof list, "control.ini"), 0);
         EXPECT_FALSE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "20", "control.ini"));
         EXPECT_FALSE(WritePrivateProfileString("ScreenSaver.ORVANEL", nullptr, nullptr, "control.ini"));
-        EXPECT_EQ(std::filesystem::status(Ini()).type(), win16::test::SpecialType(kind));
+        EXPECT_EQ(std::filesystem::status(Ini()).type(), win16::test::NonRegularType(kind));
         EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
     }
     alarm(0);

@@ -13,7 +13,7 @@
 #include "config_scenario.h"
 #include "password/password.h"
 #include "program/saver_fixtures.h"
-#include "support/special_files.h"
+#include "support/non_regular_files.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ RunResult RunBounded(const std::vector<std::string>& args, const TempDir& win, c
 // control.ini a FIFO, a directory, /dev/zero or a socket: both modes come up with the defaults,
 // the dialog's OK writes nothing through it, and the name is what it was.
 TEST(UntrustedFiles, SettingsThatAreNotAFileGiveTheDefaults) {
-    for (SpecialKind kind : win16::test::kSpecialKinds) {
-        SCOPED_TRACE(win16::test::SpecialName(kind));
+    for (NonRegularKind kind : win16::test::kNonRegularKinds) {
+        SCOPED_TRACE(win16::test::NonRegularName(kind));
         TempDir win;
-        SpecialFile special(kind, win / "control.ini");
+        NonRegularFile notAFile(kind, win / "control.ini");
         RunResult saver = RunBounded({"/s"}, win, {"dump " + (win / "s.txt"), "key SPACE"});
         EXPECT_EQ(saver.exitCode, 0) << saver.err;
         EXPECT_NE(win.Read("s.txt").find("class=\"WindowsScreenSaverClass\""), std::string::npos)
@@ -55,7 +55,7 @@ TEST(UntrustedFiles, SettingsThatAreNotAFileGiveTheDefaults) {
         EXPECT_EQ(delay->Text(), "30");
         EXPECT_EQ(box->Check(), 0);
         EXPECT_TRUE(list->items.empty());
-        EXPECT_EQ(std::filesystem::status(win / "control.ini").type(), win16::test::SpecialType(kind));
+        EXPECT_EQ(std::filesystem::status(win / "control.ini").type(), win16::test::NonRegularType(kind));
     }
 }
 
@@ -68,10 +68,10 @@ TEST(UntrustedFiles, BitmapsThatAreNotAFileGiveTheOpenFailureText) {
         HWND window = MakePlainWindow();
         expected = ExpectedText(session, window, text);
     }
-    for (SpecialKind kind : win16::test::kSpecialKinds) {
-        SCOPED_TRACE(win16::test::SpecialName(kind));
+    for (NonRegularKind kind : win16::test::kNonRegularKinds) {
+        SCOPED_TRACE(win16::test::NonRegularName(kind));
         TempDir win;
-        SpecialFile special(kind, win / "pic.bmp");
+        NonRegularFile notAFile(kind, win / "pic.bmp");
         win.Write("control.ini", "[ScreenSaver.ORVANEL]\nSpeed=10\nBITMAP1=pic.bmp\nBITMAP2=\n");
         RunResult r = RunBounded({"/s"}, win, {"wait 10000", "shot " + (win / "a.png"), "dump " + (win / "d.txt"), "key SPACE"});
         EXPECT_EQ(r.exitCode, 0) << r.err;
