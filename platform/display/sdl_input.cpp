@@ -2,7 +2,6 @@
 #include "sdl_input.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -153,15 +152,11 @@ void SdlInput::Packets(const char* text, std::deque<Event>& out) {
     }
 }
 
-// The screen's letterbox in the window: the scale of a screen pixel in window points, and the
-// offset of the screen's corner.
-void SdlInput::Place(double& scale, double& ox, double& oy) {
+// The screen's place in the window, in window points (where the pointer is read and warped).
+Letterbox SdlInput::Place() const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    if (ww <= 0 || wh <= 0) ww = width_, wh = height_;
-    scale = std::min(static_cast<double>(ww) / width_, static_cast<double>(wh) / height_);
-    ox = (ww - width_ * scale) / 2;
-    oy = (wh - height_ * scale) / 2;
+    return Letterbox::Fit({width_, height_}, ww, wh);
 }
 
 bool SdlInput::WindowPointer(int& x, int& y) {
@@ -197,10 +192,9 @@ bool SdlInput::Pointer(int& x, int& y) {
         return true;
     }
     warped_ = false;
-    double scale = 1, ox = 0, oy = 0;
-    Place(scale, ox, oy);
-    x = std::clamp(static_cast<int>(std::floor((wx - ox) / scale)), 0, width_ - 1);
-    y = std::clamp(static_cast<int>(std::floor((wy - oy) / scale)), 0, height_ - 1);
+    const Letterbox box = Place();
+    x = box.ScreenX(wx);
+    y = box.ScreenY(wy);
     lastX_ = x;
     lastY_ = y;
     return true;
@@ -221,11 +215,10 @@ void SdlInput::Flush(std::deque<Event>& out) {
 }
 
 void SdlInput::Warp(int x, int y) {
-    double scale = 1, ox = 0, oy = 0;
-    Place(scale, ox, oy);
+    const Letterbox box = Place();
     // The middle of the screen pixel, so that reading it back gives the same pixel.
-    warpWindowX_ = static_cast<int>(std::floor(ox + (x + 0.5) * scale));
-    warpWindowY_ = static_cast<int>(std::floor(oy + (y + 0.5) * scale));
+    warpWindowX_ = box.WindowX(x);
+    warpWindowY_ = box.WindowY(y);
     warped_ = true;
     lastX_ = x;
     lastY_ = y;

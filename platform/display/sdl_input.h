@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "display.h"
+#include "letterbox.h"
 
 namespace win16::display {
 
@@ -52,7 +53,7 @@ public:
 
 private:
     bool WindowPointer(int& x, int& y);
-    void Place(double& scale, double& ox, double& oy);
+    Letterbox Place() const;
     void KeyDown(const SDL_KeyboardEvent& key, std::deque<Event>& out);
     void Packets(const char* utf8, std::deque<Event>& out);
 

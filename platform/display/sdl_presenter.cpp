@@ -20,24 +20,16 @@ void SdlPresenter::Attach(const Framebuffer& screen) {
 void SdlPresenter::Place(int surfaceWidth, int surfaceHeight) {
     surfaceW_ = surfaceWidth;
     surfaceH_ = surfaceHeight;
-    const int w = std::max(screen_.width, 1), h = std::max(screen_.height, 1);
-    // The largest size of the screen's shape that fits, centred.
-    if (static_cast<long long>(surfaceWidth) * h <= static_cast<long long>(surfaceHeight) * w) {
-        dw_ = surfaceWidth;
-        dh_ = static_cast<int>(static_cast<long long>(h) * surfaceWidth / w);
-    } else {
-        dh_ = surfaceHeight;
-        dw_ = static_cast<int>(static_cast<long long>(w) * surfaceHeight / h);
-    }
-    dw_ = std::max(dw_, 1);
-    dh_ = std::max(dh_, 1);
-    ox_ = (surfaceWidth - dw_) / 2;
-    oy_ = (surfaceHeight - dh_) / 2;
-    identity_ = dw_ == screen_.width && dh_ == screen_.height;
+    const Letterbox box = Letterbox::Fit(screen_, surfaceWidth, surfaceHeight);
+    ox_ = box.ox;
+    oy_ = box.oy;
+    dw_ = box.width;
+    dh_ = box.height;
+    identity_ = box.Identity();
     xFrom_.resize(static_cast<size_t>(dw_));
     yFrom_.resize(static_cast<size_t>(dh_));
-    for (int x = 0; x < dw_; ++x) xFrom_[static_cast<size_t>(x)] = static_cast<int>(static_cast<long long>(x) * w / dw_);
-    for (int y = 0; y < dh_; ++y) yFrom_[static_cast<size_t>(y)] = static_cast<int>(static_cast<long long>(y) * h / dh_);
+    for (int x = 0; x < dw_; ++x) xFrom_[static_cast<size_t>(x)] = box.ScreenX(ox_ + x);
+    for (int y = 0; y < dh_; ++y) yFrom_[static_cast<size_t>(y)] = box.ScreenY(oy_ + y);
 }
 
 bool SdlPresenter::Surface(std::string* error) {

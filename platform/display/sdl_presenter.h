@@ -12,6 +12,7 @@
 
 #include "damage.h"
 #include "display.h"
+#include "letterbox.h"
 
 namespace win16::display {
 
