@@ -106,7 +106,7 @@ wait_window() {
     xwininfo -root -tree | grep -v '^ *$' | head -20
     if kill -0 "${saver_pid:-0}" 2>/dev/null; then
       echo "process $saver_pid still runs, in:"
-      command -v gdb >/dev/null && timeout 20 gdb -p "$(pgrep -P "$saver_pid" -n || echo "$saver_pid")" -batch -ex 'thread apply all bt 12' 2>/dev/null | grep '^#' | head -30
+      command -v gdb >/dev/null && timeout 20 gdb -p "$(pgrep -P "$saver_pid" -n || echo "$saver_pid")" -batch -ex 'thread 1' -ex 'bt 25' -ex 'thread apply all bt 6' 2>/dev/null | grep '^#' | head -80
     else
       wait "${saver_pid:-0}" && echo "process ${saver_pid:-} ended with 0" || echo "process ${saver_pid:-} ended with $?"; fi
   } >&2
