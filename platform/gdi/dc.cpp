@@ -110,39 +110,11 @@ void SetScreenDCClip(HDC hdc, POINT origin, const std::vector<RECT>& clip) {
     if (DCObj* dc = Lookup<DCObj>(hdc); dc && dc->screen) SetClip(*dc, origin, clip);
 }
 
-Surface* DCSurface(const DCObj& dc, bool* mono) {
-    if (dc.screen) {
-        if (mono) *mono = false;
-        return State().screen;
-    }
-    GdiObject* o = Peek(dc.st.bitmap);
-    if (!o || o->kind != ObjKind::Bitmap) return nullptr;
-    auto* b = static_cast<BitmapObj*>(o);
-    if (mono) *mono = b->mono;
-    return &b->Pixels();
-}
-
-bool MakeTarget(HDC hdc, Target& t, bool withClip) {
-    DCObj* dc = Lookup<DCObj>(hdc);
-    if (!dc) return false;
-    t.dc = dc;
-    t.screen = dc->screen;
-    t.surface = DCSurface(*dc, &t.mono);
-    if (!t.surface) return false;
-    t.dx = dc->originX - dc->st.orgX;
-    t.dy = dc->originY - dc->st.orgY;
-    static const RectList kNone;
-    t.clip = &kNone;
-    if (withClip) {
-        if (dc->clipStale || dc->clipWidth != t.surface->width || dc->clipHeight != t.surface->height) {
-            dc->clipCache = ComputeClip(*dc, *t.surface);
-            dc->clipWidth = t.surface->width;
-            dc->clipHeight = t.surface->height;
-            dc->clipStale = false;
-        }
-        t.clip = &dc->clipCache;
-    }
-    return true;
+void RefreshClip(DCObj& dc, const Surface& s) {
+    dc.clipCache = ComputeClip(dc, s);
+    dc.clipWidth = s.width;
+    dc.clipHeight = s.height;
+    dc.clipStale = false;
 }
 
 }  // namespace win16::gdi

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "palette.h"
@@ -21,11 +21,15 @@ namespace {
 
 // For pictures of 1 and 4 bits a pixel, every source byte's pixels worked out once per call:
 // a row then costs one copy of 8 (or 2) pixels a byte instead of a shift and a look-up a pixel.
+// For 8 bits a pixel on processors with byte permutes across 64 bytes (below), the look-up
+// table split into its blue, green and red bytes.
 struct ByteTables {
     bool ready = false;
     bool stream = false;  // a conversion large enough to store past the caches (stream_store.h)
+    bool planesReady = false;
     uint32_t pixels1[256][8];
     uint32_t pixels4[256][2];
+    alignas(64) uint8_t planes[3][256];
     void Build(int bits, const uint32_t* lut) {
         for (unsigned b = 0; b < 256; ++b) {
             if (bits == 1)
@@ -34,6 +38,11 @@ struct ByteTables {
                 pixels4[b][0] = lut[b >> 4], pixels4[b][1] = lut[b & 15];
         }
         ready = true;
+    }
+    void BuildPlanes(const uint32_t* lut) {
+        for (unsigned i = 0; i < 256; ++i)
+            for (unsigned c = 0; c < 3; ++c) planes[c][i] = static_cast<uint8_t>(lut[i] >> (8 * c));
+        planesReady = true;
     }
 };
 
@@ -75,9 +84,67 @@ void Row4(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables
         d[i] = lut[(x & 1) ? b & 15 : b >> 4];
     }
 }
+#if defined(__x86_64__)
+// Sixty-four pixels at a time where the processor permutes bytes across a 64-byte register
+// (AVX-512 VBMI): each of blue, green and red is a look-up in 256 bytes held in four registers,
+// and the three planes are interleaved into pixels. A look-up a pixel from memory bounds the
+// plain loop at about a cycle a pixel, more than storing the pixels costs. Returns the pixels
+// done; `d + 0` must be 64-byte aligned when streaming.
+// Two 16-byte lanes of a and two of b, picked by `pick` (the full-mask form: GCC 12 warns about
+// the unmasked one's undefined operand).
+template <int pick>
+[[gnu::target("avx512f"), gnu::always_inline]] inline __m512i Lanes(__m512i a, __m512i b) {
+    return _mm512_maskz_shuffle_i64x2(0xFF, a, b, pick);
+}
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] int Row8Permuted(const uint8_t* s, int n, const ByteTables& t, bool stream,
+                                                                 uint32_t* d) {
+    __m512i table[3][4];
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 4; ++k) table[c][k] = _mm512_load_si512(t.planes[c] + 64 * k);
+    const __m512i zero = _mm512_setzero_si512();
+    int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m512i index = _mm512_loadu_si512(s + i);
+        const __mmask64 upper = _mm512_movepi8_mask(index);  // indices 128..255
+        __m512i plane[3];
+        for (int c = 0; c < 3; ++c)
+            plane[c] = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(table[c][0], index, table[c][1]),
+                                              _mm512_permutex2var_epi8(table[c][2], index, table[c][3]));
+        // Blue-green and red-zero pairs, then pixels; each unpack works within 16-byte lanes, so
+        // q[k] lane L holds pixels 16L + 4k .. 16L + 4k + 3.
+        const __m512i bgLo = _mm512_unpacklo_epi8(plane[0], plane[1]), bgHi = _mm512_unpackhi_epi8(plane[0], plane[1]);
+        const __m512i rLo = _mm512_unpacklo_epi8(plane[2], zero), rHi = _mm512_unpackhi_epi8(plane[2], zero);
+        const __m512i q0 = _mm512_unpacklo_epi16(bgLo, rLo), q1 = _mm512_unpackhi_epi16(bgLo, rLo);
+        const __m512i q2 = _mm512_unpacklo_epi16(bgHi, rHi), q3 = _mm512_unpackhi_epi16(bgHi, rHi);
+        const __m512i a01 = Lanes<0x44>(q0, q1), b01 = Lanes<0x44>(q2, q3);
+        const __m512i a23 = Lanes<0xEE>(q0, q1), b23 = Lanes<0xEE>(q2, q3);
+        const __m512i out[4] = {Lanes<0x88>(a01, b01), Lanes<0xDD>(a01, b01), Lanes<0x88>(a23, b23),
+                                Lanes<0xDD>(a23, b23)};
+        for (int k = 0; k < 4; ++k) {
+            if (stream)
+                _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i + 16 * k), out[k]);
+            else
+                _mm512_storeu_si512(d + i + 16 * k, out[k]);
+        }
+    }
+    return i;
+}
+const bool kHavePermutes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+}();
+#endif
+
 void Row8(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables& t, uint32_t* d) {
     s += x0;
     int i = 0;
+#if defined(__x86_64__)
+    if (t.planesReady) {
+        if (t.stream)
+            for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 63); ++i) d[i] = lut[s[i]];
+        i += Row8Permuted(s + i, n - i, t, t.stream, d + i);
+    }
+#endif
     if (t.stream) {
         for (; i < n && !StreamAligned(d + i); ++i) d[i] = lut[s[i]];
         for (; i + 4 <= n; i += 4) Stream4(d + i, lut[s[i]], lut[s[i + 1]], lut[s[i + 2]], lut[s[i + 3]]);
@@ -226,6 +293,9 @@ void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT line
     ByteTables tables;
     const long long pixels = static_cast<long long>(lines) * (c1 - c0);
     if ((info.bitCount == 1 || info.bitCount == 4) && pixels >= 8192) tables.Build(info.bitCount, lut);
+#if defined(__x86_64__)
+    if (info.bitCount == 8 && kHavePermutes && pixels >= 8192) tables.BuildPlanes(lut);
+#endif
     // Past a few megabytes the bitmap outgrows the caches: its lines are not worth reading in.
     tables.stream = !mono && pixels * 4 >= (4 << 20);
     for (UINT k = 0; k < lines; ++k) {

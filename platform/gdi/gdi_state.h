@@ -161,6 +161,7 @@ struct DCObj : GdiObject {
     RectList clipCache;
     int clipWidth = -1, clipHeight = -1;
     bool clipStale = true;
+    RectList noClip;  // the clip of a DC used only as a source: always empty
 };
 
 // ---- The state ---------------------------------------------------------------------------------
@@ -217,10 +218,40 @@ struct Target {
     const RectList& Clip() const { return *clip; }
     IRect Device(long long x, long long y, long long w, long long h) const { return RectFrom(x + dx, y + dy, w, h); }
 };
+inline Surface* DCSurface(const DCObj& dc, bool* mono) {
+    if (dc.screen) {
+        if (mono) *mono = false;
+        return State().screen;
+    }
+    GdiObject* o = Peek(dc.st.bitmap);
+    if (!o || o->kind != ObjKind::Bitmap) return nullptr;
+    auto* b = static_cast<BitmapObj*>(o);
+    if (mono) *mono = b->mono;
+    return &b->Pixels();
+}
+// Works out the DC's clip list for surface `s` again (dc.cpp).
+void RefreshClip(DCObj& dc, const Surface& s);
 // False when the DC is unknown or has no pixels to draw on. A source of a copy needs no clip
-// list (a DC's clip limits what is drawn on it, not what is read from it).
-bool MakeTarget(HDC hdc, Target& t, bool withClip = true);
-Surface* DCSurface(const DCObj& dc, bool* mono);
+// list (a DC's clip limits what is drawn on it, not what is read from it). Inline, as are the
+// look-ups it makes: a reveal makes two for each of its thousands of strips.
+inline bool MakeTarget(HDC hdc, Target& t, bool withClip = true) {
+    DCObj* dc = Lookup<DCObj>(hdc);
+    if (!dc) return false;
+    t.dc = dc;
+    t.screen = dc->screen;
+    t.surface = DCSurface(*dc, &t.mono);
+    if (!t.surface) return false;
+    t.dx = dc->originX - dc->st.orgX;
+    t.dy = dc->originY - dc->st.orgY;
+    if (withClip) {
+        if (dc->clipStale || dc->clipWidth != t.surface->width || dc->clipHeight != t.surface->height)
+            RefreshClip(*dc, *t.surface);
+        t.clip = &dc->clipCache;
+    } else {
+        t.clip = &dc->noClip;
+    }
+    return true;
+}
 uint32_t ResolveColor(const DCObj& dc, COLORREF c, bool mono);
 // The brush of the DC as a pixel; false for a null brush.
 bool BrushPixel(const Target& t, WORD brush, uint32_t& pixel);
