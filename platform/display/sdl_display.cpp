@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <thread>
@@ -29,6 +30,26 @@
 namespace win16::display {
 
 namespace {
+
+// When the desktop does not answer (an X server resetting, a DISPLAY left from a closed session),
+// SDL goes on to a driver that puts nothing on a screen, and the saver would run unseen. Such a
+// driver is taken only when SDL_VIDEODRIVER names it.
+bool ShowsNothing(const char* driver) {
+    if (!driver) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && std::strstr(asked, driver)) return false;
+    for (const char* name : {"offscreen", "dummy", "evdev"})
+        if (std::strcmp(driver, name) == 0) return true;
+    return false;
+}
+
+// " at DISPLAY=:0", or nothing when no desktop is named.
+std::string DesktopNamed() {
+    std::string names;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(variable); value && *value) names += std::string(" ") + variable + "=" + value;
+    return names.empty() ? names : " at" + names;
+}
 
 class SdlDisplay final : public Display, private Pacer::Host {
     using Clock = Pacer::Clock;
@@ -56,6 +77,10 @@ public:
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close request is one event, the window's
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open a display (") + SDL_GetError() + ")";
+            return false;
+        }
+        if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+            error = "cannot open a display (no desktop answers" + DesktopNamed() + ")";
             return false;
         }
         // A driver without a surface of its own (Wayland) makes the window's surface through a

@@ -91,5 +91,26 @@ TEST(ExecutableStart, WithoutADisplayItSaysHowToRunHeadless) {
     EXPECT_EQ(r.err, "orvanel: no display available; set WIN16_DISPLAY=headless to run without one\n");
 }
 
+#ifdef WIN16_HAVE_SDL
+// A desktop named but not answering (an X server between two sessions, a DISPLAY left over) is
+// no display: SDL would go on to a driver that shows nothing, and the saver would run unseen.
+TEST(ExecutableStart, ADesktopThatDoesNotAnswerIsNoDisplay) {
+    test::TempDir win;
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    RunOptions options;
+    options.args = {"/s"};
+    options.windowsDir = win.Path();
+    options.scripted = false;
+    options.timeoutSeconds = 30;
+    // ":none" names no X server; a runtime directory of our own holds no Wayland compositor.
+    options.env = {{"WIN16_DISPLAY", ""},        {"DISPLAY", ":none"},           {"WAYLAND_DISPLAY", ""},
+                   {"XDG_RUNTIME_DIR", win.Path()}, {"SDL_VIDEODRIVER", ""},
+                   {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":detect_leaks=0"}};  // D-Bus's, in SDL
+    RunResult r = RunOrvanel(options);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "orvanel: cannot open a display (no desktop answers at DISPLAY=:none)\n");
+}
+#endif
+
 }  // namespace
 }  // namespace win16::test

@@ -25,7 +25,10 @@ start_x() {
   local server=$1 numfile
   shift
   numfile=$(mktemp "${TMPDIR:-/tmp}/displayfd.XXXXXX")
-  "$server" -displayfd 3 -nolisten tcp "$@" 3>"$numfile" >>"$server.log" 2>&1 &
+  # -noreset: a server whose last client leaves resets, closing a connection made meanwhile (the
+  # saver's, after an xdotool that just ended) and putting the pointer back in the middle. A
+  # desktop always has a client.
+  "$server" -displayfd 3 -nolisten tcp -noreset "$@" 3>"$numfile" >>"$server.log" 2>&1 &
   x_pids+=($!)
   for _ in $(seq 200); do
     grep -q '^[0-9][0-9]*$' "$numfile" 2>/dev/null && break
@@ -99,6 +102,7 @@ wait_window() {
   for _ in $(seq 150); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "${saver_pid:-0}" 2>/dev/null || break  # it ended without one
     sleep 0.1
   done
   {
