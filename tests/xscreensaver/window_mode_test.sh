@@ -113,18 +113,11 @@ ends_quietly "$sb_pid" sb.log unmapped unmapping
 # the saver).
 host c 150x100+330+250
 saver sc "$c_window"
-shows() {  # picture: waits up to 5 s for window c to show it
-  for _ in $(seq 20); do
-    import -window "$c_window" c.png 2>/dev/null && [ "$(differ c.png "$1")" = 0 ] && return 0
-    sleep 0.25
-  done
-  return 1
-}
-shows small.png || fail "window c does not show the banner ($(differ c.png small.png) pixels differ)"
+await_screen c.png small.png 8 "" "$c_window" || fail "window c does not show the banner"
 tell c "resize 300x200"
-shows twice.png || fail "at twice its size window c does not show the banner doubled ($(differ c.png twice.png) pixels differ)"
+await_screen c.png twice.png 5 "" "$c_window" || fail "at twice its size window c does not show the banner doubled"
 tell c "resize 300x100"
-shows wide.png || fail "wider, window c does not show the banner between bars ($(differ c.png wide.png) pixels differ)"
+await_screen c.png wide.png 5 "" "$c_window" || fail "wider, window c does not show the banner between bars"
 kill -0 "$sc_pid" 2>/dev/null || fail "the saver in the resized window ended: $(cat sc.log)"
 kill "$sc_pid"
 
