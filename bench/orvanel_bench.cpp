@@ -22,6 +22,7 @@
 //            30 s for its next tick on the real clock.
 //
 //   orvanel_bench PICTURE_DIR ORVANEL_BINARY [--quick | --load PICTURE COUNT | --reveal R COUNT]
+//   (--reveal also times the plain loops of that reveal, in turn with it)
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -439,21 +440,27 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    // --reveal R N: only reveal R of the wide picture, N times (for a profiler).
+    // --reveal R N: only reveal R of the wide picture, N times (for a profiler), each beside its
+    // plain loops.
     if (argc > 5 && std::strcmp(argv[3], "--reveal") == 0) {
         kill(idle, SIGKILL);
         waitpid(idle, nullptr, 0);
         Converted c;
         if (!LoadAndConvert(world.window, "rgb24_1920x1080.bmp", c)) return 1;
         int r = std::atoi(argv[4]) % 5;
-        std::vector<double> times;
+        Plain plain(c.w, c.h, kScreenW, kScreenH);
+        std::vector<double> times, loops;
         for (int i = 0, n = std::atoi(argv[5]); i < n; ++i) {
             auto t0 = Clock::now();
             kReveals[r](c.hdc, c.w, c.h, 0, 0);
-            times.push_back(Seconds(t0, Clock::now()));
+            auto t1 = Clock::now();
+            plain.Run(r);
+            times.push_back(Seconds(t0, t1));
+            loops.push_back(Seconds(t1, Clock::now()));
         }
         ReleaseConverted(world.window, c);
-        std::printf("reveal %d: median %.2f ms\n", r, Median(times) * 1e3);
+        std::printf("reveal %d: median %.3f ms, plain loops %.3f ms: %.3f\n", r, Median(times) * 1e3,
+                    Median(loops) * 1e3, Median(times) / Median(loops));
         return 0;
     }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,14 @@ public:
 
     // The screen's size, fixed for the run.
     virtual Size ScreenSize() const = 0;
+
+    // Memory the display shows as it is (a window's own pixels), lent for the screen's pixels so
+    // that a present copies nothing: ScreenSize() pixels, rows back to back; null when it has
+    // none to lend. The core that takes it makes the screen there and attaches it. It stays valid
+    // until the core attaches other pixels; when the display needs it back (the window changed
+    // size) it calls `giveBack` from Wait, and the core moves the screen into memory of its own
+    // and attaches that before it returns.
+    virtual uint32_t* LendScreen(std::function<void()> /*giveBack*/) { return nullptr; }
 
     // The core made the screen (or took it away: pixels null). The pixels stay valid until the
     // next call.

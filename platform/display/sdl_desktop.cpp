@@ -133,6 +133,17 @@ bool X11PointerInWindow(SDL_Window* window, int& x, int& y) {
 #endif
 }
 
+void X11FollowWindow(SDL_Window* window) {
+#ifdef WIN16_HAVE_X11
+    X11Window x;
+    XWindowAttributes attributes;
+    if (X11Of(window, x) && XGetWindowAttributes(x.display, x.window, &attributes))
+        XSelectInput(x.display, x.window, attributes.your_event_mask | StructureNotifyMask | ExposureMask);
+#else
+    (void)window;
+#endif
+}
+
 DesktopHold::DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& monitors)
     : screen_(screenWindow), x11_(OnX11()) {
     for (size_t i = 1; i < monitors.size(); ++i) {

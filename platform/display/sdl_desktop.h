@@ -29,6 +29,10 @@ std::vector<SDL_Rect> DesktopMonitors();
 // window's X screen. False without X11.
 bool X11PointerInWindow(SDL_Window* window, int& x, int& y);
 
+// A window handed in: SDL hears of its changes of size and its exposures, as of its own
+// windows (it asks for none of a window it did not make). Nothing without X11.
+void X11FollowWindow(SDL_Window* window);
+
 // A window of the saver's that covers monitor `index` of DesktopMonitors() (its `bounds`):
 // on X11 override-redirect and placed there, elsewhere full screen on that display. Null with
 // SDL's error when it cannot be made.

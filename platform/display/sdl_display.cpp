@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "kernel/kernel_internal.h"
@@ -95,6 +97,7 @@ public:
                 return false;
             }
             SDL_GetWindowSize(window_, &w, &h);
+            X11FollowWindow(window_);
         } else {
             // The saver covers every monitor; its screen is the primary's, the first.
             std::vector<SDL_Rect> monitors = options.fullScreen ? DesktopMonitors() : std::vector<SDL_Rect>{};
@@ -148,9 +151,17 @@ public:
 
     Size ScreenSize() const override { return size_; }
 
+    uint32_t* LendScreen(std::function<void()> giveBack) override {
+        uint32_t* pixels = presenter_->Lend();
+        giveBack_ = pixels ? std::move(giveBack) : nullptr;
+        return pixels;
+    }
+
     void AttachScreen(const Framebuffer& screen) override { presenter_->Attach(screen); }
 
     bool Wait(std::optional<uint32_t> deadline) override {
+        // Between the core's calls: the screen can move out of a surface that is going.
+        if (giveBack_ && presenter_->WantsScreenBack()) std::exchange(giveBack_, nullptr)();
         Present();
         if (!events_.empty()) return true;
         if (WindowGone()) return false;
@@ -257,6 +268,7 @@ private:
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<DesktopHold> hold_;
     std::vector<SDL_Rect> monitors_;  // the saver's: the primary first
+    std::function<void()> giveBack_;  // for the screen drawn in the window's surface
 #ifdef WIN16_HAVE_X11
     std::unique_ptr<X11WindowWatch> watch_;  // outlives SDL_Quit, whose X errors still reach it
 #endif

@@ -11,8 +11,18 @@ int CeilDiv(long long a, long long b) { return static_cast<int>((a + b - 1) / b)
 
 SdlPresenter::SdlPresenter(SDL_Window* window, Size screen) : window_(window), screen_(screen) {}
 
+uint32_t* SdlPresenter::Lend() {
+    if (!Surface(nullptr) || !identity_ || surface_->format->format != SDL_PIXELFORMAT_RGB888 ||
+        surface_->pitch != surface_->w * 4 || SDL_MUSTLOCK(surface_))
+        return nullptr;
+    lent_ = surface_->pixels;
+    return static_cast<uint32_t*>(lent_);
+}
+
 void SdlPresenter::Attach(const Framebuffer& screen) {
     fb_ = screen;
+    inLent_ = screen.pixels && screen.pixels == lent_;
+    stale_ = false;
     damage_.Clear();
     whole_ = true;
 }
@@ -81,8 +91,35 @@ void SdlPresenter::Copy(const Rect& r, const Rect& out) {
     }
 }
 
+bool SdlPresenter::PresentLent(std::string* error) {
+    // Asking SDL for the surface would make it again after a change of size and free the
+    // screen's pixels: the window's size tells whether they are still the surface.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (stale_ || w != surfaceW_ || h != surfaceH_) {
+        stale_ = true;
+        return true;
+    }
+    out_.clear();
+    if (whole_) {
+        out_.push_back({0, 0, surfaceW_, surfaceH_});
+    } else {
+        for (const Rect& r : damage_.Rects()) out_.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top});
+    }
+    damage_.Clear();
+    whole_ = false;
+    if (SDL_UpdateWindowSurfaceRects(window_, out_.data(), static_cast<int>(out_.size())) != 0) {
+        stale_ = true;  // SDL no longer takes this surface
+        whole_ = true;
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
 bool SdlPresenter::Present(std::string* error) {
     if (!Pending() || !fb_.pixels) return true;
+    if (inLent_) return PresentLent(error);
     if (!Surface(error)) return false;
     const bool locked = SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) == 0;
     out_.clear();

@@ -2,7 +2,8 @@
 // a shared-memory image, updated rectangle by rectangle), not a renderer: that loads no GL stack,
 // costs no start-up, and each present costs only the pixels that changed. Where the window's
 // size differs from the screen's, the screen is scaled by whole-pixel sampling (no blurring),
-// centred, with black bars.
+// centred, with black bars. When the surface has the screen's size and format it is lent for the
+// screen's own pixels, and a present is only the update of what changed.
 #pragma once
 
 #include <SDL.h>
@@ -23,6 +24,13 @@ public:
     // Takes the window's surface; false with SDL's reason when the window has none.
     bool Start(std::string& error) { return Surface(&error); }
 
+    // The window surface's pixels for the screen's, when they can be: the screen's size, its
+    // format (0x00RRGGBB) and rows back to back. Null otherwise.
+    uint32_t* Lend();
+    // The lent pixels are no longer the window's (it changed size): the screen must move out
+    // before the surface is made again.
+    bool WantsScreenBack() const { return inLent_ && stale_; }
+
     void Attach(const Framebuffer& screen);
     void Changed(const Rect& changed) { damage_.Add(changed, screen_); }
     // The window was exposed or resized: everything again, the bars too.
@@ -35,6 +43,7 @@ public:
 
 private:
     bool Surface(std::string* error);
+    bool PresentLent(std::string* error);
     void Place(int surfaceWidth, int surfaceHeight);
     // The window surface's pixels that show a rectangle of the screen.
     Rect ToWindow(const Rect& r) const;
@@ -53,6 +62,9 @@ private:
     std::vector<int> xFrom_, yFrom_;
     std::vector<uint32_t> row_;  // one converted row, for surfaces not in the screen's format
     std::vector<SDL_Rect> out_;
+    void* lent_ = nullptr;  // the surface's pixels, lent for the screen's
+    bool inLent_ = false;   // the attached screen is drawn in them
+    bool stale_ = false;    // and they are no longer what the window shows
 };
 
 }  // namespace win16::display

@@ -39,15 +39,17 @@ void RowOp(unsigned rop3, uint32_t p, const uint32_t* s, uint32_t* d, int n, con
     }
 }
 
-// Rows through a raster operation or a format change. Kept out of BitBlt's body: its many
-// instances would make BitBlt too big for the compiler to inline the helpers of the plain copy,
-// which a reveal calls once a row or column.
+// Rows through a raster operation or a format change, out of line: its many instances would
+// crowd the copies around it.
 [[gnu::noinline]] void MappedRows(unsigned rop3, uint32_t pattern, const uint32_t* in, size_t inStride, uint32_t* out,
                                   size_t outStride, int n, int rows, const SourceMap& map) {
     for (int y = 0; y < rows; ++y, out += outStride, in += inStride) RowOp(rop3, pattern, in, out, n, map);
 }
 
-void LogScreenBlt(const Target& dt, int x, int y, int w, int h, int xs, int ys, DWORD rop, const IRect& written) {
+// Records a copy to the screen (when anyone reads the record) and tells the display what it
+// wrote; nothing for copies to bitmaps.
+inline void LogScreenBlt(const Target& dt, int x, int y, int w, int h, int xs, int ys, DWORD rop,
+                         const IRect& written) {
     if (!dt.screen) return;
     if (ScreenBltsRecorded()) {
         BltRecord rec{x, y, w, h, xs, ys, rop, {}};
@@ -61,11 +63,112 @@ void LogScreenBlt(const Target& dt, int x, int y, int w, int h, int xs, int ys, 
     NotifyScreen(dt, written, strip ? ScreenWrite::Strip : ScreenWrite::Drawn);
 }
 
+// Where a copy reads and writes: destination pixel (x, y) comes from source pixel (x + ox, y + oy);
+// `d` is the destination rectangle, already inside the source.
+struct CopyPlan {
+    IRect d;
+    long long ox = 0, oy = 0;
+};
+
+inline CopyPlan PlanCopy(const Target& dt, const Target& st, int x, int y, int w, int h, int xs, int ys) {
+    CopyPlan plan;
+    const long long left = static_cast<long long>(x) + dt.dx, top = static_cast<long long>(y) + dt.dy;
+    plan.ox = static_cast<long long>(xs) + st.dx - left;
+    plan.oy = static_cast<long long>(ys) + st.dy - top;
+    // In 64 bits, clamped once: the same as clamping the rectangle and the source's bounds first.
+    const IRect d{ClampCoord(std::max(left, -plan.ox)), ClampCoord(std::max(top, -plan.oy)),
+                  ClampCoord(std::min(left + w, st.surface->width - plan.ox)),
+                  ClampCoord(std::min(top + h, st.surface->height - plan.oy))};
+    plan.d = d.Empty() ? IRect{} : d;
+    return plan;
+}
+
+// The plain copy between two surfaces, the one a reveal makes thousands of times: rows by
+// memcpy, a one-pixel column by a loop, each piece of the clip list once.
+inline void CopyPlain(const Target& dt, const Target& st, const CopyPlan& plan, IRect& touched) {
+    const size_t outStride = static_cast<size_t>(dt.surface->width);
+    const size_t inStride = static_cast<size_t>(st.surface->width);
+    for (const IRect& piece : dt.Clip()) {
+        IRect i = Intersect(piece, plan.d);
+        if (i.Empty()) continue;
+        const int n = i.right - i.left;
+        uint32_t* out = dt.surface->Row(i.top) + i.left;
+        const uint32_t* in = st.surface->Row(static_cast<int>(i.top + plan.oy)) + (i.left + plan.ox);
+        if (n == 1)
+            for (int y = i.top; y < i.bottom; ++y, out += outStride, in += inStride) *out = *in;
+        else
+            for (int y = i.top; y < i.bottom; ++y, out += outStride, in += inStride)
+                std::memcpy(out, in, sizeof(uint32_t) * n);
+        UnionInto(touched, i);
+    }
+}
+
+// Every other copy: through a raster operation or a format change, or within one surface. False
+// when the operation needs a brush and the DC's is null (nothing is drawn).
+bool CopyMapped(const Target& dt, const Target& st, const CopyPlan& plan, unsigned rop3, IRect& touched) {
+    SourceMap map;
+    if (st.mono && !dt.mono) {
+        map.kind = SourceMap::MonoToColor;
+        map.zero = ResolveColor(*dt.dc, dt.dc->st.textColor, false);
+        map.one = ResolveColor(*dt.dc, dt.dc->st.bkColor, false);
+    } else if (!st.mono && dt.mono) {
+        map.kind = SourceMap::ColorToMono;
+        map.background = ResolveColor(*st.dc, st.dc->st.bkColor, false);
+    }
+    uint32_t pattern = 0;
+    if (RopUsesPattern(rop3) && !BrushPixel(dt, dt.dc->st.brush, pattern)) return false;
+    const IRect& d = plan.d;
+    if (d.Empty()) return true;
+    // Copying within one surface reads from a snapshot, so overlapping rectangles come out right.
+    std::vector<uint32_t> snapshot;
+    const bool same = st.surface == dt.surface;
+    const int dw = d.right - d.left;
+    if (same) {
+        snapshot.resize(static_cast<size_t>(dw) * (d.bottom - d.top));
+        for (int y = d.top; y < d.bottom; ++y)
+            std::memcpy(&snapshot[static_cast<size_t>(y - d.top) * dw],
+                        st.surface->Row(static_cast<int>(y + plan.oy)) + (d.left + plan.ox), sizeof(uint32_t) * dw);
+    }
+    auto sourceRow = [&](int y, int x) -> const uint32_t* {
+        if (same) return &snapshot[static_cast<size_t>(y - d.top) * dw + (x - d.left)];
+        return st.surface->Row(static_cast<int>(y + plan.oy)) + (x + plan.ox);
+    };
+    const size_t outStride = static_cast<size_t>(dt.surface->width);
+    const size_t inStride = same ? static_cast<size_t>(dw) : static_cast<size_t>(st.surface->width);
+    for (const IRect& piece : dt.Clip()) {
+        IRect i = Intersect(piece, d);
+        if (i.Empty()) continue;
+        MappedRows(rop3, pattern, sourceRow(i.top, i.left), inStride, dt.surface->Row(i.top) + i.left, outStride,
+                   i.right - i.left, i.bottom - i.top, map);
+        UnionInto(touched, i);
+    }
+    return true;
+}
+
 // Pattern-only operations on a device rectangle.
-BOOL PatternBlt(Target& t, const IRect& r, unsigned rop3, IRect& touched) {
+BOOL PatternBlt(const Target& t, const IRect& r, unsigned rop3, IRect& touched) {
     uint32_t pattern = 0;
     if (RopUsesPattern(rop3) && !BrushPixel(t, t.dc->st.brush, pattern)) return TRUE;  // null brush
     FillDevice(t, r, pattern, rop3, &touched);
+    return TRUE;
+}
+
+// Every BitBlt: pattern-only operations, raster operations and format changes through
+// CopyMapped, copies within one surface from a snapshot.
+[[gnu::noinline]] BOOL GeneralBlt(HDC hdcDest, int x, int y, int w, int h, HDC hdcSrc, int xs, int ys, DWORD rop) {
+    const unsigned rop3 = (rop >> 16) & 0xFF;
+    Target dt;
+    if (!MakeTarget(hdcDest, dt)) return FALSE;
+    IRect touched;
+    if (!RopUsesSource(rop3)) {
+        if (w > 0 && h > 0) PatternBlt(dt, dt.Device(x, y, w, h), rop3, touched);
+        LogScreenBlt(dt, x, y, w, h, xs, ys, rop, touched);
+        return TRUE;
+    }
+    Target st;
+    if (!MakeTarget(hdcSrc, st, false)) return FALSE;
+    if (w > 0 && h > 0) CopyMapped(dt, st, PlanCopy(dt, st, x, y, w, h, xs, ys), rop3, touched);
+    LogScreenBlt(dt, x, y, w, h, xs, ys, rop, touched);
     return TRUE;
 }
 
@@ -92,78 +195,18 @@ BOOL WINAPI PatBlt(HDC hdc, int nLeftRect, int nTopRect, int nwidth, int nheight
 
 BOOL WINAPI BitBlt(HDC hdcDest, int nXDest, int nYDest, int nWidth, int nHeight, HDC hdcSrc, int nXSrc, int nYSrc,
                    DWORD dwRop) {
-    unsigned rop3 = (dwRop >> 16) & 0xFF;
-    Target dt;
-    if (!MakeTarget(hdcDest, dt)) return FALSE;
+    // A plain copy between two surfaces of one format, as every step of a reveal is, goes the
+    // short way; everything else, GeneralBlt's. What a reveal pays beyond its copying is the work
+    // between two strips, so this path keeps little.
+    const bool copy = ((dwRop >> 16) & 0xFF) == 0xCC;
+    Target dt, st;
+    if (!copy) return GeneralBlt(hdcDest, nXDest, nYDest, nWidth, nHeight, hdcSrc, nXSrc, nYSrc, dwRop);
+    if (!MakeTarget(hdcDest, dt) || !MakeTarget(hdcSrc, st, false)) return FALSE;
+    if (st.mono != dt.mono || st.surface == dt.surface)
+        return GeneralBlt(hdcDest, nXDest, nYDest, nWidth, nHeight, hdcSrc, nXSrc, nYSrc, dwRop);
     IRect touched;
-    if (!RopUsesSource(rop3)) {
-        if (nWidth > 0 && nHeight > 0) PatternBlt(dt, dt.Device(nXDest, nYDest, nWidth, nHeight), rop3, touched);
-        LogScreenBlt(dt, nXDest, nYDest, nWidth, nHeight, nXSrc, nYSrc, dwRop, touched);
-        return TRUE;
-    }
-    Target st;
-    if (!MakeTarget(hdcSrc, st, false)) return FALSE;
-    if (nWidth <= 0 || nHeight <= 0) {
-        LogScreenBlt(dt, nXDest, nYDest, nWidth, nHeight, nXSrc, nYSrc, dwRop, touched);
-        return TRUE;
-    }
-    IRect d = dt.Device(nXDest, nYDest, nWidth, nHeight);
-    // Source pixel of destination pixel (x, y) is (x + ox, y + oy).
-    long long ox = (static_cast<long long>(nXSrc) + st.dx) - (static_cast<long long>(nXDest) + dt.dx);
-    long long oy = (static_cast<long long>(nYSrc) + st.dy) - (static_cast<long long>(nYDest) + dt.dy);
-    IRect fromSource{ClampCoord(-ox), ClampCoord(-oy), ClampCoord(st.surface->width - ox),
-                     ClampCoord(st.surface->height - oy)};
-    d = Intersect(d, fromSource);
-
-    SourceMap map;
-    if (st.mono && !dt.mono) {
-        map.kind = SourceMap::MonoToColor;
-        map.zero = ResolveColor(*dt.dc, dt.dc->st.textColor, false);
-        map.one = ResolveColor(*dt.dc, dt.dc->st.bkColor, false);
-    } else if (!st.mono && dt.mono) {
-        map.kind = SourceMap::ColorToMono;
-        map.background = ResolveColor(*st.dc, st.dc->st.bkColor, false);
-    }
-    uint32_t pattern = 0;
-    if (RopUsesPattern(rop3) && !BrushPixel(dt, dt.dc->st.brush, pattern)) {
-        LogScreenBlt(dt, nXDest, nYDest, nWidth, nHeight, nXSrc, nYSrc, dwRop, touched);
-        return TRUE;
-    }
-
-    // Copying within one surface reads from a snapshot, so overlapping rectangles come out right.
-    std::vector<uint32_t> snapshot;
-    const bool same = st.surface == dt.surface && !d.Empty();
-    const int dw = d.right - d.left;
-    if (same) {
-        snapshot.resize(static_cast<size_t>(dw) * (d.bottom - d.top));
-        for (int y = d.top; y < d.bottom; ++y)
-            std::memcpy(&snapshot[static_cast<size_t>(y - d.top) * dw], st.surface->Row(static_cast<int>(y + oy)) + (d.left + ox),
-                        sizeof(uint32_t) * dw);
-    }
-    auto sourceRow = [&](int y, int x) -> const uint32_t* {
-        if (same) return &snapshot[static_cast<size_t>(y - d.top) * dw + (x - d.left)];
-        return st.surface->Row(static_cast<int>(y + oy)) + (x + ox);
-    };
-    const bool plainCopy = rop3 == 0xCC && map.kind == SourceMap::Same;
-    const size_t outStride = static_cast<size_t>(dt.surface->width);
-    const size_t inStride = same ? static_cast<size_t>(dw) : static_cast<size_t>(st.surface->width);
-    for (const IRect& piece : dt.Clip()) {
-        IRect i = Intersect(piece, d);
-        if (i.Empty()) continue;
-        int n = i.right - i.left;
-        uint32_t* out = dt.surface->Row(i.top) + i.left;
-        const uint32_t* in = sourceRow(i.top, i.left);
-        if (plainCopy && n == 1) {
-            // A column: one pixel a row, no call per row.
-            for (int y = i.top; y < i.bottom; ++y, out += outStride, in += inStride) *out = *in;
-        } else if (plainCopy) {
-            for (int y = i.top; y < i.bottom; ++y, out += outStride, in += inStride)
-                std::memcpy(out, in, sizeof(uint32_t) * n);
-        } else {
-            MappedRows(rop3, pattern, in, inStride, out, outStride, n, i.bottom - i.top, map);
-        }
-        UnionInto(touched, i);
-    }
+    if (nWidth > 0 && nHeight > 0)
+        CopyPlain(dt, st, PlanCopy(dt, st, nXDest, nYDest, nWidth, nHeight, nXSrc, nYSrc), touched);
     LogScreenBlt(dt, nXDest, nYDest, nWidth, nHeight, nXSrc, nYSrc, dwRop, touched);
     return TRUE;
 }

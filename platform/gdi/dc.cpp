@@ -59,14 +59,25 @@ int AddClipOp(HDC hdc, bool exclude, int l, int t, int r, int b) {
 
 }  // namespace
 
-Surface& CreateScreen(int width, int height) {
+Surface& CreateScreen(int width, int height, uint32_t* lent) {
     GdiState& s = State();
     s.screen = nullptr;
     s.ownScreen.reset();  // the old screen's memory goes before the new one's is taken
-    s.ownScreen = std::make_unique<Surface>(Surface::Screen(width, height));
+    s.ownScreen = std::make_unique<Surface>(lent ? Surface::LentScreen(width, height, lent) : Surface::Screen(width, height));
     s.screen = s.ownScreen.get();
     s.bltLogFile = !kernel::Settings().bltLog.empty();
     return *s.screen;
+}
+
+Surface* KeepScreen() {
+    GdiState& s = State();
+    if (s.screen && s.screen->Lent()) {
+        auto own = std::make_unique<Surface>(Surface::Screen(s.screen->width, s.screen->height));
+        std::copy(s.screen->pixels.begin(), s.screen->pixels.end(), own->pixels.begin());
+        s.ownScreen = std::move(own);
+        s.screen = s.ownScreen.get();
+    }
+    return s.screen;
 }
 
 void AttachScreen(Surface* screen) {
@@ -117,6 +128,7 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
     auto dc = std::make_unique<DCObj>();
     ResetDCState(dc->st);
     dc->st.bitmap = State().defaultBitmap;
+    dc->st.bitmapObject = Lookup<BitmapObj>(dc->st.bitmap);
     return WORD_HANDLE(HDC, AddObject(std::move(dc)));
 }
 

@@ -85,19 +85,19 @@ void Row4(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables
     }
 }
 #if defined(__x86_64__)
-// Sixty-four pixels at a time where the processor permutes bytes across a 64-byte register
-// (AVX-512 VBMI): each of blue, green and red is a look-up in 256 bytes held in four registers,
-// and the three planes are interleaved into pixels. A look-up a pixel from memory bounds the
-// plain loop at about a cycle a pixel, more than storing the pixels costs. Returns the pixels
-// done; `d + 0` must be 64-byte aligned when streaming.
 // Two 16-byte lanes of a and two of b, picked by `pick` (the full-mask form: GCC 12 warns about
 // the unmasked one's undefined operand).
 template <int pick>
 [[gnu::target("avx512f"), gnu::always_inline]] inline __m512i Lanes(__m512i a, __m512i b) {
     return _mm512_maskz_shuffle_i64x2(0xFF, a, b, pick);
 }
-[[gnu::target("avx512f,avx512bw,avx512vbmi")]] int Row8Permuted(const uint8_t* s, int n, const ByteTables& t, bool stream,
-                                                                 uint32_t* d) {
+// Sixty-four pixels at a time where the processor permutes bytes across a 64-byte register
+// (AVX-512 VBMI): each of blue, green and red is a look-up in 256 bytes held in four registers,
+// and the three planes are interleaved into pixels. A look-up a pixel from memory bounds the
+// plain loop at about a cycle a pixel, more than storing the pixels costs. Returns the pixels
+// done; `d` must be 64-byte aligned when streaming.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] int Row8Permuted(const uint8_t* s, int n, const ByteTables& t,
+                                                                 bool stream, uint32_t* d) {
     __m512i table[3][4];
     for (int c = 0; c < 3; ++c)
         for (int k = 0; k < 4; ++k) table[c][k] = _mm512_load_si512(t.planes[c] + 64 * k);

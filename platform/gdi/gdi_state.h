@@ -140,6 +140,9 @@ struct ClipOp {
 // What SaveDC saves.
 struct DCState {
     WORD pen = 0, brush = 0, font = 0, palette = 0, bitmap = 0;
+    // The object `bitmap` names, kept beside it so that a copy from the DC does not look it up
+    // (a bitmap that a DC's state holds cannot be deleted); set wherever `bitmap` is.
+    BitmapObj* bitmapObject = nullptr;
     COLORREF textColor = 0, bkColor = 0xFFFFFF;
     int bkMode = OPAQUE;
     int rop2 = R2_COPYPEN;
@@ -223,9 +226,8 @@ inline Surface* DCSurface(const DCObj& dc, bool* mono) {
         if (mono) *mono = false;
         return State().screen;
     }
-    GdiObject* o = Peek(dc.st.bitmap);
-    if (!o || o->kind != ObjKind::Bitmap) return nullptr;
-    auto* b = static_cast<BitmapObj*>(o);
+    BitmapObj* b = dc.st.bitmapObject;
+    if (!b) return nullptr;
     if (mono) *mono = b->mono;
     return &b->Pixels();
 }
@@ -279,14 +281,21 @@ void FillDevice(const Target& t, const IRect& r, uint32_t pattern, unsigned rop3
 void FillDeviceRop2(const Target& t, const IRect& r, uint32_t pen, int rop2, IRect* touched);
 // Tells the screen observer what changed, when the target is the screen. Inline: a reveal
 // makes thousands of strips, and most output goes to bitmaps, not the screen.
-void TellObserver(const IRect& touched, ScreenWrite how);
 inline void NotifyScreen(const Target& t, const IRect& touched, ScreenWrite how = ScreenWrite::Drawn) {
-    if (t.screen && !touched.Empty() && State().observer) TellObserver(touched, how);
+    if (!t.screen || touched.Empty()) return;
+    GdiState& s = State();
+    if (!s.observer) return;
+    RECT r{static_cast<int16_t>(touched.left), static_cast<int16_t>(touched.top), static_cast<int16_t>(touched.right),
+           static_cast<int16_t>(touched.bottom)};
+    s.observer(r, how);
 }
 // Keeps a copy to the screen in the log (when enabled) and in the log file (when configured).
 void RecordScreenBlt(const BltRecord& record);
 // Whether either of them is on, so that callers make no record for nobody.
-inline bool ScreenBltsRecorded() { return State().bltLogEnabled || State().bltLogFile; }
+inline bool ScreenBltsRecorded() {
+    const GdiState& s = State();
+    return s.bltLogEnabled || s.bltLogFile;
+}
 // A new bitmap object; false sizes (not positive, or too many pixels) give 0.
 WORD NewBitmap(int width, int height, bool mono);
 

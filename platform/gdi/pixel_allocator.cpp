@@ -22,6 +22,24 @@ void Advise(void* p, size_t bytes) {
     (void)p, (void)bytes;
 #endif
 }
+
+#if defined(__linux__) && !defined(MADV_COLLAPSE)
+#define MADV_COLLAPSE 25  // Linux 6.1 and later; older kernels refuse it, which changes nothing
+#endif
+
+// Takes the pages at once, while the advice holds, and has whatever the host could not give as
+// large pages at fault time (memory fragmented, or large pages on demand turned off) collapsed
+// into large ones. Over small pages a column reveal runs about twice as long, and in a slideshow
+// the pixel pool keeps handing out the same memory. Both steps are only requests.
+void TakeLargePages(void* p, size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    madvise(p, bytes, MADV_POPULATE_WRITE);
+#endif
+#if defined(MADV_COLLAPSE)
+    madvise(p, bytes, MADV_COLLAPSE);
+#endif
+    (void)p, (void)bytes;
+}
 }  // namespace
 
 #ifdef WIN16_ASAN
@@ -29,6 +47,7 @@ void Advise(void* p, size_t bytes) {
 void* AllocateLargePages(size_t bytes) {
     void* p = ::operator new(bytes, std::align_val_t{kLargePage});
     Advise(p, bytes);
+    TakeLargePages(p, bytes);
     return p;
 }
 
@@ -50,6 +69,7 @@ void* AllocateLargePages(size_t bytes) {
     std::byte* end = start + bytes;
     if (first + mapped > end) munmap(end, static_cast<size_t>(first + mapped - end));
     Advise(start, bytes);
+    TakeLargePages(start, bytes);
     return start;
 }
 

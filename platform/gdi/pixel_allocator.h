@@ -5,7 +5,8 @@
 // about 1.4 times slower (the loads and stores of a column meet in the same cache sets), as
 // does copying rows a few bytes apart within a page (the stores alias the loads). So large
 // arrays start a chosen `lead` of bytes after the boundary: bitmaps on it, the screen
-// kScreenLead after it.
+// kScreenLead after it. Or the memory is lent by its owner (a display's window pixels, which it
+// shows without a copy): handed out as it is and never freed here.
 #pragma once
 
 #include <cstddef>
@@ -35,10 +36,17 @@ public:
 
     PixelAllocator() = default;
     explicit PixelAllocator(size_t lead) : lead_(lead) {}
+    // For one array of at most `count` elements in `lent`, which its owner keeps.
+    PixelAllocator(T* lent, size_t count) : lent_(lent), lentBytes_(count * sizeof(T)) {}
     template <typename U>
-    PixelAllocator(const PixelAllocator<U>& other) : lead_(other.Lead()) {}
+    PixelAllocator(const PixelAllocator<U>& other)
+        : lead_(other.Lead()), lent_(other.LentMemory()), lentBytes_(other.LentBytes()) {}
+
+    // A copy of the array gets memory of its own.
+    PixelAllocator select_on_container_copy_construction() const { return PixelAllocator(lead_); }
 
     T* allocate(size_t n) {
+        if (lent_ && n <= lentBytes_ / sizeof(T)) return static_cast<T*>(lent_);
         if (n > (SIZE_MAX / 2 - lead_) / sizeof(T)) throw std::bad_array_new_length();
         size_t align = Alignment(n);
         if (!align) return static_cast<T*>(::operator new(n * sizeof(T)));
@@ -46,6 +54,7 @@ public:
         return reinterpret_cast<T*>(static_cast<std::byte*>(start) + lead_);
     }
     void deallocate(T* p, size_t n) {
+        if (p == lent_) return;
         size_t align = Alignment(n);
         if (!align) return ::operator delete(p);
         std::byte* start = reinterpret_cast<std::byte*>(p) - lead_;
@@ -54,8 +63,10 @@ public:
     }
 
     size_t Lead() const { return lead_; }
+    void* LentMemory() const { return lent_; }
+    size_t LentBytes() const { return lentBytes_; }
     template <typename U>
-    bool operator==(const PixelAllocator<U>& other) const { return lead_ == other.Lead(); }
+    bool operator==(const PixelAllocator<U>& other) const { return lead_ == other.Lead() && lent_ == other.LentMemory(); }
 
 private:
     static constexpr size_t kPage = 4096;
@@ -72,6 +83,8 @@ private:
         return Alignment(n) == kLargePage ? (bytes + kLargePage - 1) / kLargePage * kLargePage : bytes;
     }
     size_t lead_ = 0;
+    void* lent_ = nullptr;
+    size_t lentBytes_ = 0;
 };
 
 using PixelVector = std::vector<uint32_t, PixelAllocator<uint32_t>>;

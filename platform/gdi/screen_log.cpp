@@ -11,13 +11,6 @@ void SetScreenObserver(std::function<void(const RECT& touched, ScreenWrite how)>
     State().observer = std::move(observer);
 }
 
-void TellObserver(const IRect& touched, ScreenWrite how) {
-    GdiState& s = State();
-    RECT r{static_cast<int16_t>(touched.left), static_cast<int16_t>(touched.top), static_cast<int16_t>(touched.right),
-           static_cast<int16_t>(touched.bottom)};
-    s.observer(r, how);
-}
-
 void EnableBltLog(bool enable) { State().bltLogEnabled = enable; }
 const std::vector<BltRecord>& BltLog() { return State().bltLog; }
 void ClearBltLog() { State().bltLog.clear(); }

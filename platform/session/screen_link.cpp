@@ -13,12 +13,19 @@ display::Change ChangeOf(gdi::ScreenWrite how) {
     }
     return display::Change::Drawn;
 }
+
+void Attach(display::Display& display, const gdi::Surface& screen) {
+    display.AttachScreen({screen.pixels.data(), screen.width, screen.height, screen.width});
+}
 }  // namespace
 
 void ConnectScreen(display::Display& display) {
     const display::Size size = display.ScreenSize();
-    gdi::Surface& screen = gdi::CreateScreen(size.width, size.height);
-    display.AttachScreen({screen.pixels.data(), screen.width, screen.height, screen.width});
+    // Drawn where the display shows it when it lends the memory, so that nothing is copied.
+    uint32_t* lent = display.LendScreen([&display] {
+        if (const gdi::Surface* own = gdi::KeepScreen()) Attach(display, *own);
+    });
+    Attach(display, gdi::CreateScreen(size.width, size.height, lent));
     gdi::SetScreenObserver([&display](const RECT& r, gdi::ScreenWrite how) {
         display.ScreenChanged({r.left, r.top, r.right, r.bottom}, ChangeOf(how));
     });
@@ -26,6 +33,8 @@ void ConnectScreen(display::Display& display) {
 
 void DisconnectScreen(display::Display& display) {
     gdi::SetScreenObserver(nullptr);
+    // Lent pixels go with the display: the screen goes before them.
+    if (const gdi::Surface* screen = gdi::Screen(); screen && screen->Lent()) gdi::AttachScreen(nullptr);
     display.AttachScreen({});
 }
 

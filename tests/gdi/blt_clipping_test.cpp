@@ -264,6 +264,36 @@ TEST_F(BltTest, TheObserverIsToldWhatKindOfOutputChangedTheScreen) {
     DeleteObject(Obj(pen));
 }
 
+// A DC's bitmap changes by SelectObject and by RestoreDC; a copy from it (or onto it) must use
+// the bitmap it holds at that moment, also after the one it held before was deleted.
+TEST_F(BltTest, CopiesUseTheBitmapTheDCHoldsNow) {
+    HBITMAP red = CreateCompatibleBitmap(sdc, 2, 2), blue = CreateCompatibleBitmap(sdc, 2, 2);
+    HDC dc = CreateCompatibleDC(sdc);
+    HGDIOBJ original = SelectObject(dc, Obj(blue));
+    PatBlt(dc, 0, 0, 2, 2, WHITENESS);
+    SelectObject(dc, Obj(red));
+    PatBlt(dc, 0, 0, 2, 2, BLACKNESS);
+    auto copied = [&] {
+        BitBlt(sdc, 0, 0, 1, 1, dc, 0, 0, SRCCOPY);
+        return At(0, 0);
+    };
+    EXPECT_EQ(copied(), 0x000000u);
+    int level = SaveDC(dc);
+    SelectObject(dc, Obj(blue));
+    EXPECT_EQ(copied(), 0xFFFFFFu);
+    RestoreDC(dc, level);
+    EXPECT_EQ(copied(), 0x000000u) << "the bitmap held before SaveDC";
+    BitBlt(dc, 1, 1, 1, 1, src->dc, 0, 0, SRCCOPY);  // onto the restored bitmap
+    SelectObject(dc, Obj(blue));
+    EXPECT_TRUE(DeleteObject(Obj(red)));
+    EXPECT_EQ(copied(), 0xFFFFFFu);
+    BitBlt(sdc, 0, 0, 2, 2, dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(At(1, 1), 0xFFFFFFu) << "the copy onto the red bitmap reached the blue one";
+    SelectObject(dc, original);
+    DeleteObject(Obj(blue));
+    DeleteDC(dc);
+}
+
 TEST_F(BltTest, ABitmapIsSelectedIntoOneMemoryDCOnly) {
     HDC other = CreateCompatibleDC(sdc);
     EXPECT_EQ(SelectObject(other, Obj(src->bitmap)), nullptr);

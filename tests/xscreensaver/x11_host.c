@@ -1,7 +1,7 @@
 /* A program that hands the saver a window, as xscreensaver and its settings preview do:
  *   x11_host WIDTHxHEIGHT+X+Y
  * maps a plain window there, prints its id (0x...) and then takes commands on stdin, one a line:
- *   unmap, map, destroy (the window goes, the host stays), quit.
+ *   unmap, map, resize WIDTHxHEIGHT, destroy (the window goes, the host stays), quit.
  * DISPLAY names the server. */
 #include <X11/Xlib.h>
 
@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
     fflush(stdout);
     char line[64];
     while (fgets(line, sizeof line, stdin)) {
-        if (strncmp(line, "unmap", 5) == 0) XUnmapWindow(d, window);
+        if (sscanf(line, "resize %ux%u", &w, &h) == 2) XResizeWindow(d, window, w, h);
+        else if (strncmp(line, "unmap", 5) == 0) XUnmapWindow(d, window);
         else if (strncmp(line, "map", 3) == 0) XMapWindow(d, window);
         else if (strncmp(line, "destroy", 7) == 0) XDestroyWindow(d, window);
         else if (strncmp(line, "quit", 4) == 0) break;
