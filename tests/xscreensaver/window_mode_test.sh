@@ -66,11 +66,8 @@ host a 320x240+20+20
 host b 320x240+300+200
 saver sa "$a_window"
 saver sb "$b_window"
-sleep 2.5
-import -window "$a_window" a.png
-import -window "$b_window" b.png
-[ "$(differ a.png banner-headless.png)" = 0 ] || fail "window a does not show the banner ($(differ a.png banner-headless.png) pixels differ)"
-[ "$(differ b.png banner-headless.png)" = 0 ] || fail "window b does not show the banner: copies in two windows block each other"
+await_screen a.png banner-headless.png 8 "" "$a_window" || fail "window a does not show the banner"
+await_screen b.png banner-headless.png 4 "" "$b_window" || fail "window b does not show the banner: copies in two windows block each other"
 
 # ends_quietly PID LOG WHAT WHY: the saver whose window went ends with 0 within a second and
 # says nothing.
@@ -105,8 +102,8 @@ ends_quietly "$sb_pid" sb.log unmapped unmapping
 # Full screen on screen 0; a second copy, with the display named ":N" rather than ":N.0", or one
 # on the screen's root window, sees the first and ends at once.
 DISPLAY=$display.0 "$orvanel" /s >s0.log 2>&1 & s0=$!; x_pids+=($s0)
-sleep 2
-kill -0 $s0 2>/dev/null || fail "the full-screen saver ended: $(cat s0.log)"
+saver_pid=$s0
+wait_window Orvanel >/dev/null || fail "the full-screen saver shows no window: $(cat s0.log)"
 DISPLAY=$display "$orvanel" /s >s1.log 2>&1 & s1=$!; x_pids+=($s1)
 time_end $s1 5000
 [ "$took" != never ] && [ "$ended_code" = 0 ] || fail "a second saver on screen 0 did not end at once with 0 ($took ms, $ended_code)"
