@@ -140,12 +140,12 @@ check_covers() {  # window-id x y w h
 }
 
 # Takes screenshots of DISPLAY's root window into $1 until one shows $2 exactly, for up to $3
-# seconds (a loaded machine starts the saver late); with $4 (WxH+X+Y) only that part of it.
-# Fails with the count of differing pixels of the last one.
+# seconds (a loaded machine starts the saver late); with $4 (WxH+X+Y) only that part of it; with
+# $5 of that window instead. Fails with the count of differing pixels of the last one.
 await_screen() {
-  local out=$1 reference=$2 seconds=$3 crop=${4:-} diff=
+  local out=$1 reference=$2 seconds=$3 crop=${4:-} window=${5:-root} diff=
   for _ in $(seq $((seconds * 4))); do
-    import -window root ${crop:+-crop "$crop" +repage} "$out" 2>/dev/null || true
+    import -window "$window" ${crop:+-crop "$crop" +repage} "$out" 2>/dev/null || true
     diff=$(differ "$reference" "$out")
     [ "$diff" = 0 ] && return 0
     sleep 0.25
