@@ -44,8 +44,7 @@ def start(cmd, **kw):
 
 
 def stop(p):
-    """Asks the process to end, then makes it; returns its peak RSS in KB (0 once it is gone)."""
-    peak = high_water(p.pid)
+    """Asks the process to end, and makes it if it does not within 10 s."""
     if p.poll() is None:
         p.terminate()
         try:
@@ -53,7 +52,6 @@ def stop(p):
         except subprocess.TimeoutExpired:
             p.kill()
             p.wait()
-    return peak
 
 
 def goal(ok, text):
@@ -143,11 +141,19 @@ def run(args, env, seconds, pin=None, watch=None):
             return usage.ru_utime + usage.ru_stime, usage.ru_maxrss, begun, gathered
         time.sleep(0.05)
     peak = high_water(p.pid)
-    if p.poll() is None:
-        p.send_signal(signal.SIGTERM)
     try:
-        _, _, usage = os.wait4(p.pid, 0)
-    except ChildProcessError:  # reaped by poll: its CPU is lost with it
+        os.kill(p.pid, signal.SIGTERM)
+        deadline = time.monotonic() + 10
+        while True:
+            pid, _, usage = os.wait4(p.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() > deadline:  # a saver that does not end when told is made to
+                os.kill(p.pid, signal.SIGKILL)
+                _, _, usage = os.wait4(p.pid, 0)
+                break
+            time.sleep(0.02)
+    except ChildProcessError:  # already reaped: its CPU is lost with it
         return float("nan"), peak, begun, gathered
     p.returncode = 0
     return usage.ru_utime + usage.ru_stime, peak or usage.ru_maxrss, begun, gathered
@@ -187,13 +193,13 @@ class CopyLog:
         return len(new)
 
 
-def reveals(log, until, wanted=None, report=None, stop=None):
+def reveals(log, until, wanted=None, report=None, halt=None):
     """Watches the copy log: each reveal's kind, start and end (monotonic), each passed to
-    `report` as it ends; stops at `until`, once `wanted(kinds)` says enough, or when `stop()`
+    `report` as it ends; stops at `until`, once `wanted(kinds)` says enough, or when `halt()`
     does. A reveal is a burst of copies one pixel wide or high, ended by 0.3 s without any."""
     copies = CopyLog(log)
     found, burst, last = [], None, None
-    while time.monotonic() < until and not (stop and stop()):
+    while time.monotonic() < until and not (halt and halt()):
         new = copies.poll()
         now = time.monotonic()
         if new:
@@ -320,12 +326,17 @@ def print_methods(w, found):
 
 
 def pinned_rows(w, h):
-    """Row reveals at this size on two processors and on all, alternated: each saver runs until it
-    has shown one (or its wait is up), ROW_ROUNDS of each."""
+    """Row reveals at this size on two processors (the first two this bench may use) and on all,
+    alternated: each saver runs until it has shown one (or its wait is up), ROW_ROUNDS of each.
+    None where there are not more than two."""
     seen = {"two": [], "all": []}
+    allowed = sorted(os.sched_getaffinity(0))
+    if len(allowed) < 3:
+        return seen
+    two = ",".join(str(c) for c in allowed[:2])
     rows = lambda kinds: any(k.startswith("rows") for k in kinds)
     for attempt in range(ROW_ROUNDS + 2):
-        for label, pin in (("two", "0,1"), ("all", None)):
+        for label, pin in (("two", two), ("all", None)):
             if len(seen[label]) >= ROW_ROUNDS:
                 continue
             # Another delay on a retry, so that its ticks come at other times.
@@ -424,7 +435,8 @@ def main():
               f"processors{spread(two)}, {median(every):.2f} s on all{spread(every)}: {ratio:.2f} (goal <= 1.1)"
               f"{goal(ratio <= 1.1, 'pinned rows')}")
     else:
-        print(f"\n3840x2160 row reveal: {len(two)} seen on two processors, {len(every)} on all")
+        print(f"\n3840x2160 row reveal: {len(two)} seen on two processors, {len(every)} on all of "
+              f"{len(os.sched_getaffinity(0))}")
         failures.append("pinned rows")
 
     kinds = every_kind(1920, 1080)

@@ -3,7 +3,8 @@
 # it draws there as on a screen of the window's size; when the window is destroyed, or unmapped
 # and not mapped again, it ends quietly with 0 within a second. The instance lock is per window
 # or screen: copies in two windows both run; a second copy on the same window or screen ends at
-# once. (Two X screens under xscreensaver: xscreensaver_test.sh.)
+# once. A window that changes size shows the screen (the size the window had) scaled into it by
+# whole pixels, between black bars. (Two X screens under xscreensaver: xscreensaver_test.sh.)
 #   window_mode_test.sh <orvanel binary> <work directory> <x11_host>
 set -euo pipefail
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # SDL's D-Bus leaves allocations behind
@@ -20,6 +21,14 @@ fail() { echo "FAIL: $*"; status=1; }
 # The banner as a headless screen of the window's size shows it.
 printf 'wait 1500\nshot %s\nkey SPACE\n' "$work/banner-headless.png" >steps.txt
 WIN16_DISPLAY=headless WIN16_SCREEN=320x240 WIN16_WINDIR="$work/win" WIN16_SCRIPT=steps.txt "$orvanel" /s
+# And of a smaller window that changes size: twice as large every pixel doubled, wider only the
+# screen as it was between bars.
+printf 'wait 1500\nshot %s\nkey SPACE\n' "$work/small.png" >steps.txt
+WIN16_DISPLAY=headless WIN16_SCREEN=150x100 WIN16_WINDIR="$work/win" WIN16_SCRIPT=steps.txt "$orvanel" /s
+convert=/usr/bin/convert
+"$convert" -version 2>/dev/null | grep -q ImageMagick || { echo "SKIP: no ImageMagick convert at $convert"; exit 77; }
+"$convert" small.png -sample 200% twice.png
+"$convert" small.png -background black -gravity center -extent 300x100 wide.png
 
 start_x Xvfb -screen 0 640x480x24
 display=${DISPLAY%.*}
@@ -98,6 +107,19 @@ sleep 1.5
 kill -0 "$sb_pid" 2>/dev/null || fail "a window unmapped for 0.2 s ended the saver"
 tell b unmap
 ends_quietly "$sb_pid" sb.log unmapped unmapping
+
+# Resized while the saver draws: below and right of the pointer, which stays at the server's
+# centre and so reads as the screen's first pixel at every size (a pointer that moved would end
+# the saver).
+host c 150x100+330+250
+saver sc "$c_window"
+await_screen c.png small.png 8 "" "$c_window" || fail "window c does not show the banner"
+tell c "resize 300x200"
+await_screen c.png twice.png 5 "" "$c_window" || fail "at twice its size window c does not show the banner doubled"
+tell c "resize 300x100"
+await_screen c.png wide.png 5 "" "$c_window" || fail "wider, window c does not show the banner between bars"
+kill -0 "$sc_pid" 2>/dev/null || fail "the saver in the resized window ended: $(cat sc.log)"
+kill "$sc_pid"
 
 # Full screen on screen 0; a second copy, with the display named ":N" rather than ":N.0", or one
 # on the screen's root window, sees the first and ends at once.
