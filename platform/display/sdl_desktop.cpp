@@ -181,16 +181,16 @@ DesktopHold::DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& 
 
 DesktopHold::~DesktopHold() {
 #ifdef WIN16_HAVE_X11
-    if (x11_) {
-        SDL_DelEventWatch(Watch, this);
-        XSetErrorHandler(previousXErrorHandler);
-    }
+    if (x11_) SDL_DelEventWatch(Watch, this);
     X11Window x;
     if (X11Of(screen_, x)) {
         if (keyboardHeld_) XUngrabKeyboard(x.display, CurrentTime);
         if (pointerHeld_) XUngrabPointer(x.display, CurrentTime);
-        XFlush(x.display);
+        // The errors of what was sent while the desktop was held come back to the hold's handler,
+        // not to the default one, which would end the process as it closes.
+        XSync(x.display, False);
     }
+    if (x11_) XSetErrorHandler(previousXErrorHandler);
 #endif
     if (!x11_ && screen_) SDL_SetWindowKeyboardGrab(screen_, SDL_FALSE);
     for (SDL_Window* cover : covers_) SDL_DestroyWindow(cover);

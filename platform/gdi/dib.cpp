@@ -66,6 +66,85 @@ void Row1(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables
         d[i] = lut[(s[x >> 3] >> (7 - (x & 7))) & 1];
     }
 }
+#if defined(__x86_64__)
+// Two 16-byte lanes of a and two of b, picked by `pick`. Here and below the full-mask forms:
+// GCC 12 warns about the unmasked ones' undefined operand.
+template <int pick>
+[[gnu::target("avx512f"), gnu::always_inline]] inline __m512i Lanes(__m512i a, __m512i b) {
+    return _mm512_maskz_shuffle_i64x2(0xFF, a, b, pick);
+}
+// Sixty-four pixels from their blue, green and red bytes, interleaved into 0x00RRGGBB: each
+// unpack works within 16-byte lanes, so q[k] lane L holds pixels 16L + 4k .. 16L + 4k + 3, and
+// the lanes are then put in order. `d` must be 64-byte aligned when streaming.
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline void StorePlanes(const __m512i plane[3], bool stream,
+                                                                                uint32_t* d) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i bgLo = _mm512_unpacklo_epi8(plane[0], plane[1]), bgHi = _mm512_unpackhi_epi8(plane[0], plane[1]);
+    const __m512i rLo = _mm512_unpacklo_epi8(plane[2], zero), rHi = _mm512_unpackhi_epi8(plane[2], zero);
+    const __m512i q0 = _mm512_unpacklo_epi16(bgLo, rLo), q1 = _mm512_unpackhi_epi16(bgLo, rLo);
+    const __m512i q2 = _mm512_unpacklo_epi16(bgHi, rHi), q3 = _mm512_unpackhi_epi16(bgHi, rHi);
+    const __m512i a01 = Lanes<0x44>(q0, q1), b01 = Lanes<0x44>(q2, q3);
+    const __m512i a23 = Lanes<0xEE>(q0, q1), b23 = Lanes<0xEE>(q2, q3);
+    const __m512i out[4] = {Lanes<0x88>(a01, b01), Lanes<0xDD>(a01, b01), Lanes<0x88>(a23, b23),
+                            Lanes<0xDD>(a23, b23)};
+    for (int k = 0; k < 4; ++k) {
+        if (stream)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(d + 16 * k), out[k]);
+        else
+            _mm512_storeu_si512(d + 16 * k, out[k]);
+    }
+}
+
+// Sixty-four pixels at a time where the processor permutes bytes across a 64-byte register
+// (AVX-512 VBMI): each of blue, green and red is a look-up in 256 bytes held in four registers.
+// A look-up a pixel from memory bounds the plain loop at about a cycle a pixel, more than
+// storing the pixels costs. Returns the pixels done.
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] int Row8Permuted(const uint8_t* s, int n, const ByteTables& t,
+                                                                 bool stream, uint32_t* d) {
+    __m512i table[3][4];
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 4; ++k) table[c][k] = _mm512_load_si512(t.planes[c] + 64 * k);
+    int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m512i index = _mm512_loadu_si512(s + i);
+        const __mmask64 upper = _mm512_movepi8_mask(index);  // indices 128..255
+        __m512i plane[3];
+        for (int c = 0; c < 3; ++c)
+            plane[c] = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(table[c][0], index, table[c][1]),
+                                              _mm512_permutex2var_epi8(table[c][2], index, table[c][3]));
+        StorePlanes(plane, stream, d + i);
+    }
+    return i;
+}
+
+// The same for 4 bits a pixel (AVX-512 BW): 32 bytes give 64 indices, high nibble first, and a
+// 16-byte shuffle in each lane looks them up. `s` holds the first pixel in its high nibble.
+[[gnu::target("avx512f,avx512bw")]] int Row4Shuffled(const uint8_t* s, int n, const ByteTables& t, bool stream,
+                                                      uint32_t* d) {
+    __m512i table[3];
+    for (int c = 0; c < 3; ++c)
+        table[c] = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.planes[c])));
+    const __m512i low = _mm512_set1_epi16(0x000F);
+    int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m512i bytes = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i / 2)));
+        // Each byte 0xHL as the two indices H, L in memory order.
+        const __m512i index =
+            _mm512_or_si512(_mm512_srli_epi16(bytes, 4), _mm512_slli_epi16(_mm512_and_si512(bytes, low), 8));
+        const __m512i plane[3] = {_mm512_shuffle_epi8(table[0], index), _mm512_shuffle_epi8(table[1], index),
+                                  _mm512_shuffle_epi8(table[2], index)};
+        StorePlanes(plane, stream, d + i);
+    }
+    return i;
+}
+const bool kHaveWideShuffles = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512bw") != 0;
+}();
+const bool kHavePermutes = kHaveWideShuffles && __builtin_cpu_supports("avx512vbmi");
+inline bool Aligned64(const uint32_t* d) { return (reinterpret_cast<uintptr_t>(d) & 63) == 0; }
+#endif
+
 void Row4(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables& t, uint32_t* d) {
     int i = 0;
     if (t.ready) {
@@ -74,6 +153,15 @@ void Row4(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables
             i = 1;
         }
         const uint8_t* p = s + ((x0 + i) >> 1);
+#if defined(__x86_64__)
+        if (t.planesReady) {
+            // Pairs up to where streaming may start (never, when no even pixel lies there).
+            for (; t.stream && i + 2 <= n && !Aligned64(d + i); i += 2, ++p)
+                std::memcpy(d + i, t.pixels4[*p], sizeof t.pixels4[0]);
+            const int done = Row4Shuffled(p, n - i, t, t.stream && Aligned64(d + i), d + i);
+            i += done, p += done / 2;
+        }
+#endif
         if (t.stream && StreamAligned(d + i))
             for (; i + 4 <= n; i += 4, p += 2) Stream2x2(d + i, t.pixels4[p[0]], t.pixels4[p[1]]);
         for (; i + 2 <= n; i += 2, ++p) std::memcpy(d + i, t.pixels4[*p], sizeof t.pixels4[0]);
@@ -84,64 +172,13 @@ void Row4(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables
         d[i] = lut[(x & 1) ? b & 15 : b >> 4];
     }
 }
-#if defined(__x86_64__)
-// Two 16-byte lanes of a and two of b, picked by `pick` (the full-mask form: GCC 12 warns about
-// the unmasked one's undefined operand).
-template <int pick>
-[[gnu::target("avx512f"), gnu::always_inline]] inline __m512i Lanes(__m512i a, __m512i b) {
-    return _mm512_maskz_shuffle_i64x2(0xFF, a, b, pick);
-}
-// Sixty-four pixels at a time where the processor permutes bytes across a 64-byte register
-// (AVX-512 VBMI): each of blue, green and red is a look-up in 256 bytes held in four registers,
-// and the three planes are interleaved into pixels. A look-up a pixel from memory bounds the
-// plain loop at about a cycle a pixel, more than storing the pixels costs. Returns the pixels
-// done; `d` must be 64-byte aligned when streaming.
-[[gnu::target("avx512f,avx512bw,avx512vbmi")]] int Row8Permuted(const uint8_t* s, int n, const ByteTables& t,
-                                                                 bool stream, uint32_t* d) {
-    __m512i table[3][4];
-    for (int c = 0; c < 3; ++c)
-        for (int k = 0; k < 4; ++k) table[c][k] = _mm512_load_si512(t.planes[c] + 64 * k);
-    const __m512i zero = _mm512_setzero_si512();
-    int i = 0;
-    for (; i + 64 <= n; i += 64) {
-        const __m512i index = _mm512_loadu_si512(s + i);
-        const __mmask64 upper = _mm512_movepi8_mask(index);  // indices 128..255
-        __m512i plane[3];
-        for (int c = 0; c < 3; ++c)
-            plane[c] = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(table[c][0], index, table[c][1]),
-                                              _mm512_permutex2var_epi8(table[c][2], index, table[c][3]));
-        // Blue-green and red-zero pairs, then pixels; each unpack works within 16-byte lanes, so
-        // q[k] lane L holds pixels 16L + 4k .. 16L + 4k + 3.
-        const __m512i bgLo = _mm512_unpacklo_epi8(plane[0], plane[1]), bgHi = _mm512_unpackhi_epi8(plane[0], plane[1]);
-        const __m512i rLo = _mm512_unpacklo_epi8(plane[2], zero), rHi = _mm512_unpackhi_epi8(plane[2], zero);
-        const __m512i q0 = _mm512_unpacklo_epi16(bgLo, rLo), q1 = _mm512_unpackhi_epi16(bgLo, rLo);
-        const __m512i q2 = _mm512_unpacklo_epi16(bgHi, rHi), q3 = _mm512_unpackhi_epi16(bgHi, rHi);
-        const __m512i a01 = Lanes<0x44>(q0, q1), b01 = Lanes<0x44>(q2, q3);
-        const __m512i a23 = Lanes<0xEE>(q0, q1), b23 = Lanes<0xEE>(q2, q3);
-        const __m512i out[4] = {Lanes<0x88>(a01, b01), Lanes<0xDD>(a01, b01), Lanes<0x88>(a23, b23),
-                                Lanes<0xDD>(a23, b23)};
-        for (int k = 0; k < 4; ++k) {
-            if (stream)
-                _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i + 16 * k), out[k]);
-            else
-                _mm512_storeu_si512(d + i + 16 * k, out[k]);
-        }
-    }
-    return i;
-}
-const bool kHavePermutes = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-}();
-#endif
-
 void Row8(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables& t, uint32_t* d) {
     s += x0;
     int i = 0;
 #if defined(__x86_64__)
     if (t.planesReady) {
         if (t.stream)
-            for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 63); ++i) d[i] = lut[s[i]];
+            for (; i < n && !Aligned64(d + i); ++i) d[i] = lut[s[i]];
         i += Row8Permuted(s + i, n - i, t, t.stream, d + i);
     }
 #endif
@@ -294,7 +331,8 @@ void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT line
     const long long pixels = static_cast<long long>(lines) * (c1 - c0);
     if ((info.bitCount == 1 || info.bitCount == 4) && pixels >= 8192) tables.Build(info.bitCount, lut);
 #if defined(__x86_64__)
-    if (info.bitCount == 8 && kHavePermutes && pixels >= 8192) tables.BuildPlanes(lut);
+    if (pixels >= 8192 && ((info.bitCount == 8 && kHavePermutes) || (info.bitCount == 4 && kHaveWideShuffles)))
+        tables.BuildPlanes(lut);
 #endif
     // Past a few megabytes the bitmap outgrows the caches: its lines are not worth reading in.
     tables.stream = !mono && pixels * 4 >= (4 << 20);

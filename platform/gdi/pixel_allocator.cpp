@@ -4,9 +4,14 @@
 // that reads and writes past a bitmap are still caught.
 #include "pixel_allocator.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "kernel/reuse_pool.h"  // WIN16_ASAN
@@ -27,18 +32,36 @@ void Advise(void* p, size_t bytes) {
 #define MADV_COLLAPSE 25  // Linux 6.1 and later; older kernels refuse it, which changes nothing
 #endif
 
-// Takes the pages at once, while the advice holds, and has whatever the host could not give as
-// large pages at fault time (memory fragmented, or large pages on demand turned off) collapsed
-// into large ones. Over small pages a column reveal runs about twice as long, and in a slideshow
-// the pixel pool keeps handing out the same memory. Both steps are only requests.
+// How many times the host has handed out small pages where large ones were asked for, counted
+// over every process (/proc/vmstat); -1 where it does not say.
+long long LargePageFallbacks() {
+    int fd = open("/proc/vmstat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    char text[16384];
+    size_t used = 0;
+    for (ssize_t n; used < sizeof text - 1 && (n = read(fd, text + used, sizeof text - 1 - used)) > 0;)
+        used += static_cast<size_t>(n);
+    close(fd);
+    text[used] = '\0';
+    long long total = -1;
+    for (const char* name : {"\nthp_fault_fallback ", "\nthp_fault_fallback_charge "})
+        if (const char* at = std::strstr(text, name)) total = std::max(total, 0LL) + std::atoll(at + std::strlen(name));
+    return total;
+}
+
+// Takes the pages at once, while the advice holds; where the host could not give large pages
+// then (its memory fragmented), has them collapsed into large ones, so that no picture's bitmap
+// or screen is left on small pages (a row reveal over them ran 1.5 times as long), which the
+// pixel pool would then hand out picture after picture. Collapsing is asked only after a
+// fallback: even over large pages it costs milliseconds. All of it is only requests.
 void TakeLargePages(void* p, size_t bytes) {
-#if defined(MADV_POPULATE_WRITE)
+#if defined(MADV_POPULATE_WRITE) && defined(MADV_COLLAPSE)
+    const long long before = LargePageFallbacks();
     madvise(p, bytes, MADV_POPULATE_WRITE);
-#endif
-#if defined(MADV_COLLAPSE)
-    madvise(p, bytes, MADV_COLLAPSE);
-#endif
+    if (before < 0 || LargePageFallbacks() != before) madvise(p, bytes, MADV_COLLAPSE);
+#else
     (void)p, (void)bytes;
+#endif
 }
 }  // namespace
 

@@ -37,6 +37,7 @@ for kind in open protected; do
   wait_end 2
   if [ "$exit_code" != 124 ]; then
     echo "FAIL: WM_DELETE_WINDOW ended the $kind saver with $exit_code"
+    cat "close-$kind.log"
     status=1
     continue
   fi
@@ -54,13 +55,14 @@ if [ "$wm" = openbox ]; then
   saver "$open" alt-f4-open
   xdotool key alt+F4
   wait_end 5
-  [ "$exit_code" = 0 ] || { echo "FAIL: Alt+F4 did not reach the open saver as a key press (got $exit_code)"; status=1; }
+  [ "$exit_code" = 0 ] || { echo "FAIL: Alt+F4 did not reach the open saver as a key press (got $exit_code)"; cat alt-f4-open.log; status=1; }
   for chord in alt+F4 alt+Tab; do
     saver "$protected" "$chord-protected"
     xdotool key "$chord"
     wait_end 1
     if [ "$exit_code" != 124 ]; then
       echo "FAIL: $chord ended the protected saver ($exit_code)"
+      cat "$chord-protected.log"
       status=1
       continue
     fi
@@ -68,7 +70,7 @@ if [ "$wm" = openbox ]; then
     xdotool type --delay 30 abc
     xdotool key Return
     wait_end 5
-    [ "$exit_code" = 0 ] || { echo "FAIL: after $chord the prompt did not take the password (got $exit_code)"; status=1; }
+    [ "$exit_code" = 0 ] || { echo "FAIL: after $chord the prompt did not take the password (got $exit_code)"; cat "$chord-protected.log"; status=1; }
   done
 fi
 

@@ -25,13 +25,14 @@ for wake in "key a" "key space" "key Return" "click 1"; do
   wait_end 1
   if [ "$exit_code" != 124 ]; then
     echo "FAIL: $wake ended the protected saver without a password ($exit_code)"
+    cat "saver-${wake// /-}.log"
     status=1
     continue
   fi
   xdotool type --delay 30 abc
   xdotool key Return
   wait_end 5
-  [ "$exit_code" = 0 ] || { echo "FAIL: woken by '$wake', the password did not end the saver (got $exit_code)"; status=1; }
+  [ "$exit_code" = 0 ] || { echo "FAIL: woken by '$wake', the password did not end the saver (got $exit_code)"; cat "saver-${wake// /-}.log"; status=1; }
   kill "$saver_pid" 2>/dev/null || true
   wait_end 5
 done

@@ -95,12 +95,13 @@ wait_end() {
   done
 }
 
-# Waits until a window named $1 is mapped on DISPLAY; prints its id. When none comes, says
+# Waits until a window named $1 of saver_pid is mapped on DISPLAY (not one of a saver that just
+# ended, which the server may not have taken down yet); prints its id. When none comes, says
 # what there is instead (on stderr) and fails.
 wait_window() {
   local id
   for _ in $(seq 150); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    id=$(xdotool search --all ${saver_pid:+--pid "$saver_pid"} --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "${saver_pid:-0}" 2>/dev/null || break  # it ended without one
     sleep 0.1
