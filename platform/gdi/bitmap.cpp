@@ -25,7 +25,8 @@ WORD NewBitmap(int width, int height, bool mono) {
     b->charged = bytes;
     b->surface.width = width;
     b->surface.height = height;
-    b->surface.pixels = TakePixels(static_cast<size_t>(width) * static_cast<size_t>(height), b->uncleared);
+    b->surface.pixels =
+        TakePixels(static_cast<size_t>(width) * static_cast<size_t>(height), b->uncleared, State().bitmapLead);
     b->mono = mono;
     return AddObject(std::move(b));
 }

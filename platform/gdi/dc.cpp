@@ -65,6 +65,7 @@ Surface& CreateScreen(int width, int height, uint32_t* lent) {
     s.ownScreen.reset();  // the old screen's memory goes before the new one's is taken
     s.ownScreen = std::make_unique<Surface>(lent ? Surface::LentScreen(width, height, lent) : Surface::Screen(width, height));
     s.screen = s.ownScreen.get();
+    s.bitmapLead = lent ? BitmapLead(reinterpret_cast<uintptr_t>(lent)) : 0;
     s.bltLogFile = !kernel::Settings().bltLog.empty();
     return *s.screen;
 }
@@ -76,6 +77,7 @@ Surface* KeepScreen() {
         std::copy(s.screen->pixels.begin(), s.screen->pixels.end(), own->pixels.begin());
         s.ownScreen = std::move(own);
         s.screen = s.ownScreen.get();
+        s.bitmapLead = 0;
     }
     return s.screen;
 }

@@ -176,6 +176,7 @@ struct GdiState {
     WORD defaultBitmap = 0;  // the 1x1 monochrome bitmap of a fresh memory DC
     Surface* screen = nullptr;
     std::unique_ptr<Surface> ownScreen;  // the screen made by CreateScreen
+    size_t bitmapLead = 0;               // where large bitmaps start, for the screen's place
     std::function<void(const RECT&, ScreenWrite)> observer;
     bool bltLogEnabled = false;
     bool bltLogFile = false;  // the platform settings name a log file (read when the screen is made)

@@ -20,6 +20,10 @@ namespace win16::gdi {
 constexpr size_t kScreenLead = 2048 + 64;
 constexpr size_t kLargePage = size_t{2} << 20;
 
+// The lead of bitmaps that puts a screen in memory a display lent, starting at `screen`,
+// kScreenLead after them within a page, as GDI's own screen lies after bitmaps of lead 0.
+constexpr size_t BitmapLead(uintptr_t screen) { return (screen - kScreenLead) % 4096; }
+
 // `bytes` (a multiple of 2 MB) of fresh memory on a 2 MB boundary, backed by large pages where
 // the host has them; freed by FreeLargePages with the same size.
 void* AllocateLargePages(size_t bytes);

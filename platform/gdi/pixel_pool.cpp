@@ -25,15 +25,15 @@ Pool& ThePool() {
 
 }  // namespace
 
-PixelVector TakePixels(size_t count, bool& uncleared) {
+PixelVector TakePixels(size_t count, bool& uncleared, size_t lead) {
     uncleared = false;
-    if (Pool::gone) return PixelVector(count, 0);
+    if (Pool::gone) return PixelVector(count, 0, PixelAllocator<uint32_t>(lead));
     if (std::optional<PixelVector> kept = ThePool().Take(count * sizeof(uint32_t))) {
         kept->resize(count);  // a shrink writes nothing; growth (an eighth at most) is zeroed
         uncleared = true;
         return std::move(*kept);
     }
-    return PixelVector(count, 0);
+    return PixelVector(count, 0, PixelAllocator<uint32_t>(lead));
 }
 
 void GivePixels(PixelVector&& pixels) {

@@ -14,8 +14,8 @@
 namespace win16::gdi {
 
 // `count` pixels: all 0, or, when `uncleared` comes back true, reused memory the caller must
-// clear before anything reads it.
-PixelVector TakePixels(size_t count, bool& uncleared);
+// clear before anything reads it. New memory starts `lead` bytes past its boundary.
+PixelVector TakePixels(size_t count, bool& uncleared, size_t lead = 0);
 // The pixels of a bitmap being deleted; kept when large enough to be worth it.
 void GivePixels(PixelVector&& pixels);
 

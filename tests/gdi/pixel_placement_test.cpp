@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "gdi/surface.h"
 
 namespace {
 
+using win16::gdi::BitmapLead;
 using win16::gdi::kLargePage;
 using win16::gdi::kScreenLead;
 using win16::gdi::Surface;
@@ -40,6 +42,30 @@ TEST(PixelPlacement, LargeArraysStartWhereCopiesBetweenThemRunFast) {
         ASSERT_EQ(s.pixels.size(), static_cast<size_t>(w) * w);
         ASSERT_EQ(s.Row(w - 1)[w - 1], 0xABCDEFu);
     }
+}
+
+// A display's memory lent for the screen is used as it is and never freed here; a copy of that
+// screen has memory of its own. Bitmaps then start so that the screen lies kScreenLead after
+// them within a page, as it does after bitmaps of lead 0 when GDI places it.
+TEST(PixelPlacement, ALentScreenIsUsedInPlaceAndBitmapsArePlacedBeforeIt) {
+    std::vector<uint32_t> memory(640 * 480 + 1024, 9u);
+    uint32_t* lent = memory.data() + (4096 - reinterpret_cast<uintptr_t>(memory.data()) % 4096) / 4;
+    {
+        Surface screen = Surface::LentScreen(640, 480, lent);
+        EXPECT_EQ(screen.pixels.data(), lent);
+        EXPECT_TRUE(screen.Lent());
+        EXPECT_EQ(lent[640 * 480 - 1], 0u) << "a new screen is black";
+        Surface copy = screen;
+        EXPECT_NE(copy.pixels.data(), lent);
+        EXPECT_FALSE(copy.Lent());
+        copy.Row(0)[0] = 1;
+        EXPECT_EQ(lent[0], 0u);
+    }  // gone without freeing what was lent (AddressSanitizer would stop here)
+
+    const uintptr_t at = reinterpret_cast<uintptr_t>(lent);
+    Surface bitmap(1920, 1080, 0, BitmapLead(at));
+    EXPECT_EQ((at - Address(bitmap)) % 4096, kScreenLead % 4096);
+    EXPECT_EQ(BitmapLead(Address(Surface::Screen(1920, 1080))), 0u);
 }
 
 }  // namespace
