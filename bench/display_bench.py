@@ -74,7 +74,8 @@ class Xvfb:
     def __init__(self, w, h):
         for _ in range(3):
             r, wfd = os.pipe()
-            self.proc = start(["Xvfb", "-displayfd", str(wfd), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+            self.proc = start(["Xvfb", "-displayfd", str(wfd), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp",
+                               "-noreset"],  # a client between two savers must not meet a reset
                               pass_fds=(wfd,))
             os.close(wfd)
             with os.fdopen(r) as f:
