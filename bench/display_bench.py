@@ -12,6 +12,7 @@ import time
 
 orvanel, preload, floor, methods, magick, work = sys.argv[1:7]
 SHOW = 34.0  # three picture changes: the first comes after the 10 s delay, the third at 30 s
+SHOW_ROUNDS = 3  # pairs of shows, SDL and headless, alternated
 ROW_ROUNDS = 3  # pinned and unpinned row reveals, alternated
 ROW_WAIT = 75.0  # one saver's wait for a row reveal: seven ticks, each a row reveal two times in five
 METHOD_ROUNDS = 3  # runs of each method, alternated
@@ -247,25 +248,32 @@ def presents(path):
 
 def show(w, h, name):
     """The 30-second show three ways: on the SDL display (paced), headless (unpaced), and the
-    floor of its presents; then the reveals' timings and present rates."""
+    floor of its presents; then the reveals' timings and present rates. Each run picks its own
+    transitions, and a column reveal costs other than a row reveal, so the pairs of runs are
+    repeated and the CPU summed over them."""
     win = windows_dir(name, w, h, 10)
-    log, plog = os.path.join(work, f"{name}.blt"), os.path.join(work, f"{name}.presents")
-    with Xvfb(w, h) as x:
-        env = {"DISPLAY": x.display, "WIN16_DISPLAY": "sdl", "WIN16_WINDIR": win, "WIN16_BLTLOG": log,
-               "PRESENT_LOG": plog, "LD_PRELOAD": preload}
-        cpu, rss, begun, found = run(["/s"], env, SHOW, watch=lambda s: reveals(log, s + SHOW))
-        refresh, times = presents(plog)
-        try:
-            r = subprocess.run([floor, str(w), str(h), plog], env=dict(os.environ, DISPLAY=x.display),
-                               capture_output=True, text=True, timeout=300)
-            fcpu = float(r.stdout.split()[0]) if r.returncode == 0 else float("nan")
-        except subprocess.TimeoutExpired:
-            fcpu = float("nan")
-        if fcpu != fcpu:
-            failures.append(f"floor at {w} did not run")
-    hcpu, hrss, _, _ = run(["/s"], {"WIN16_DISPLAY": "headless", "WIN16_SCREEN": f"{w}x{h}", "WIN16_WINDIR": win}, SHOW)
-    return dict(cpu=cpu, rss=rss, found=found, refresh=refresh or 60, reported=refresh, times=times, floor=fcpu,
-                hcpu=hcpu, hrss=hrss, changes=len(found), plog=plog)
+    rounds = []
+    for i in range(SHOW_ROUNDS):
+        log, plog = os.path.join(work, f"{name}-{i}.blt"), os.path.join(work, f"{name}-{i}.presents")
+        hlog = os.path.join(work, f"{name}-{i}-headless.blt")
+        with Xvfb(w, h) as x:
+            env = {"DISPLAY": x.display, "WIN16_DISPLAY": "sdl", "WIN16_WINDIR": win, "WIN16_BLTLOG": log,
+                   "PRESENT_LOG": plog, "LD_PRELOAD": preload}
+            cpu, rss, begun, found = run(["/s"], env, SHOW, watch=lambda s: reveals(log, s + SHOW))
+            refresh, times = presents(plog)
+            try:
+                r = subprocess.run([floor, str(w), str(h), plog], env=dict(os.environ, DISPLAY=x.display),
+                                   capture_output=True, text=True, timeout=300)
+                fcpu = float(r.stdout.split()[0]) if r.returncode == 0 else float("nan")
+            except subprocess.TimeoutExpired:
+                fcpu = float("nan")
+            if fcpu != fcpu:
+                failures.append(f"floor at {w} did not run")
+        henv = {"WIN16_DISPLAY": "headless", "WIN16_SCREEN": f"{w}x{h}", "WIN16_WINDIR": win, "WIN16_BLTLOG": hlog}
+        hcpu, hrss, _, hfound = run(["/s"], henv, SHOW, watch=lambda s: reveals(hlog, s + SHOW))
+        rounds.append(dict(cpu=cpu, rss=rss, found=found, refresh=refresh or 60, reported=refresh, times=times,
+                           floor=fcpu, hcpu=hcpu, hrss=hrss, hkinds=[k for k, _, _ in hfound], plog=plog))
+    return rounds
 
 
 def present_methods(w, h, plog):
@@ -405,22 +413,32 @@ def start_up(args, w, h):
 def main():
     print("SDL display on Xvfb; ratio = ours / reference\n")
     for w, h in ((1920, 1080), (3840, 2160)):
-        r = show(w, h, f"show{w}")
-        ref = r["hcpu"] + r["floor"]
-        ratio = r["cpu"] / ref if ref > 0 else float("inf")
-        print(f"{w}x{h}: {SHOW:.0f} s show, {r['changes']} picture changes; refresh {r['refresh']} Hz"
-              + ("" if r["reported"] else " (Xvfb reports none: the display assumes 60)"))
-        print(f"  CPU {r['cpu']:.2f} s on SDL, {r['hcpu']:.2f} s headless + {r['floor']:.2f} s floor of "
-              f"{len(r['times'])} presents = {ref:.2f} s: {ratio:.2f} (goal <= 1.5){goal(ratio <= 1.5, f'CPU at {w}')}")
-        for k, s, e in r["found"]:
-            n = sum(1 for t in r["times"] if s <= t <= e + 0.02)
-            rate = n / (e - s) if e > s else 0
-            print(f"  {k:26s} {e - s:5.2f} s on the screen, {rate:5.1f} presents/s = {rate / r['refresh']:.2f} of the "
-                  f"refresh" + (goal(rate / r["refresh"] >= 0.9, f"presents at {w}") + " (goal >= 0.9)" if w == 3840 else ""))
-        rr = r["rss"] / r["hrss"] if r["hrss"] else float("inf")
-        print(f"  peak RSS {r['rss'] / 1024:.1f} MiB on SDL, {r['hrss'] / 1024:.1f} MiB headless: {rr:.2f}"
+        rounds = show(w, h, f"show{w}")
+        r = rounds[0]
+        cpu, hcpu, fcpu = (sum(x[key] for x in rounds) for key in ("cpu", "hcpu", "floor"))
+        ref = hcpu + fcpu
+        ratio = cpu / ref if ref > 0 else float("inf")
+        print(f"{w}x{h}: {SHOW:.0f} s show, three picture changes, {len(rounds)} times on SDL and headless, "
+              f"alternated; refresh {r['refresh']} Hz" + ("" if r["reported"] else " (Xvfb reports none: the display assumes 60)"))
+        for x in rounds:
+            each = x["cpu"] / (x["hcpu"] + x["floor"]) if x["hcpu"] + x["floor"] > 0 else float("inf")
+            print(f"  CPU {x['cpu']:.2f} s on SDL ({', '.join(k for k, _, _ in x['found']) or 'no reveal seen'}), "
+                  f"{x['hcpu']:.2f} s headless ({', '.join(x['hkinds']) or 'no reveal seen'}) + {x['floor']:.2f} s "
+                  f"floor of {len(x['times'])} presents: {each:.2f}")
+        print(f"  CPU in all: {cpu:.2f} s on SDL, {hcpu:.2f} s headless + {fcpu:.2f} s floor = {ref:.2f} s: "
+              f"{ratio:.2f} (goal <= 1.5){goal(ratio <= 1.5, f'CPU at {w}')}")
+        for x in rounds:
+            for k, s, e in x["found"]:
+                n = sum(1 for t in x["times"] if s <= t <= e + 0.02)
+                rate = n / (e - s) if e > s else 0
+                print(f"  {k:26s} {e - s:5.2f} s on the screen, {rate:5.1f} presents/s = {rate / x['refresh']:.2f} of "
+                      f"the refresh" + (goal(rate / x["refresh"] >= 0.9, f"presents at {w}") + " (goal >= 0.9)"
+                                        if w == 3840 else ""))
+        peak, hpeak = max(x["rss"] for x in rounds), max(x["hrss"] for x in rounds)
+        rr = peak / hpeak if hpeak else float("inf")
+        print(f"  peak RSS {peak / 1024:.1f} MiB on SDL, {hpeak / 1024:.1f} MiB headless (the highest of each): {rr:.2f}"
               + (f" (goal <= 1.3){goal(rr <= 1.3, 'RSS at 4K')}" if w == 3840 else ""))
-        if not r["found"]:
+        if not any(x["found"] for x in rounds):
             failures.append(f"no reveal seen at {w}")
         if r["times"]:
             print_methods(w, present_methods(w, h, r["plog"]))
