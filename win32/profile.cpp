@@ -6,6 +6,8 @@
 
 #include <shlobj.h>
 
+#include <vector>
+
 namespace {
 
 const char kSettingsFile[] = "control.ini";
@@ -76,6 +78,75 @@ private:
     bool owned_ = false;
 };
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The section's "key=value" lines as Windows keeps them, each ending in a NUL, the list in a second
+// one; empty when the section or the file is missing. GetPrivateProfileSection copies the values
+// as they stand in the file.
+std::vector<char> ReadSectionRaw(LPCSTR section, LPCSTR file)
+{
+    std::vector<char> lines(4096);
+    for (;;) {
+        DWORD got = GetPrivateProfileSectionA(section, lines.data(), static_cast<DWORD>(lines.size()), file);
+        // size - 2 means the section did not fit.
+        if (got + 2 < lines.size() || lines.size() >= (1u << 26)) {
+            lines.resize(got);
+            lines.push_back('\0');
+            lines.push_back('\0');
+            return lines;
+        }
+        lines.resize(lines.size() * 2);
+    }
+}
+
+// The value of the first line whose key matches (letter case and blanks around it ignored), as
+// stored; null when no line has that key.
+const char* FindRawValue(const std::vector<char>& lines, LPCSTR key, int* length)
+{
+    while (IsBlank(*key))
+        ++key;
+    int keyLength = lstrlenA(key);
+    while (keyLength > 0 && IsBlank(key[keyLength - 1]))
+        --keyLength;
+    for (const char* line = lines.data(); *line != '\0'; line += lstrlenA(line) + 1) {
+        const char* equals = line;
+        while (*equals != '\0' && *equals != '=')
+            ++equals;
+        if (*equals != '=')
+            continue;
+        const char* name = line;
+        while (name < equals && IsBlank(*name))
+            ++name;
+        const char* nameEnd = equals;
+        while (nameEnd > name && IsBlank(nameEnd[-1]))
+            --nameEnd;
+        if (nameEnd - name != keyLength ||
+            CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name, keyLength, key, keyLength) != CSTR_EQUAL)
+            continue;
+        const char* value = equals + 1;
+        while (IsBlank(*value))
+            ++value;
+        int n = lstrlenA(value);
+        while (n > 0 && IsBlank(value[n - 1]))
+            --n;
+        *length = n;
+        return value;
+    }
+    return nullptr;
+}
+
+// Copies at most size - 1 characters and a NUL, as GetPrivateProfileString does; the count copied.
+int CopyTruncated(LPSTR buffer, int size, const char* text, int length)
+{
+    int n = length < size - 1 ? length : size - 1;
+    CopyMemory(buffer, text, static_cast<SIZE_T>(n));
+    buffer[n] = '\0';
+    return n;
+}
+
 } // namespace
 
 extern "C" UINT WINAPI Win16GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file)
@@ -91,8 +162,23 @@ extern "C" int WINAPI Win16GetPrivateProfileString(LPCSTR section, LPCSTR key, L
     char path[MAX_PATH];
     if (size <= 0)
         return 0;
-    return static_cast<int>(GetPrivateProfileStringA(section, key, defaultValue, buffer, static_cast<DWORD>(size),
-                                                     ResolveFile(file, path, false)));
+    LPCSTR resolved = ResolveFile(file, path, false);
+    // Listings of sections or keys carry no values.
+    if (section == nullptr || key == nullptr)
+        return static_cast<int>(GetPrivateProfileStringA(section, key, defaultValue, buffer, static_cast<DWORD>(size),
+                                                         resolved));
+    // Windows strips one pair of matching quotes around a value it reads (documented behaviour of
+    // GetPrivateProfileString), but a stored password may begin and end with the same quote and
+    // must read back byte for byte, as it does on the Linux platform. The value is therefore taken
+    // from the raw section; what is written goes to Windows unchanged.
+    std::vector<char> lines = ReadSectionRaw(section, resolved);
+    int length = 0;
+    const char* value = FindRawValue(lines, key, &length);
+    if (value != nullptr)
+        return CopyTruncated(buffer, size, value, length);
+    if (defaultValue == nullptr)
+        defaultValue = "";
+    return CopyTruncated(buffer, size, defaultValue, lstrlenA(defaultValue));
 }
 
 extern "C" BOOL WINAPI Win16WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file)

@@ -266,6 +266,53 @@ static int RunWriter(char which)
     return 0;
 }
 
+// Values read back as they were written, quotes included (Windows alone would strip a pair).
+static void CheckRawValues(void)
+{
+    char appData[MAX_PATH];
+    GetEnvironmentVariableA("APPDATA", appData, sizeof appData);
+    char expected[MAX_PATH];
+    wsprintf(expected, "%s\\Orvanel\\control.ini", appData);
+    DeleteFileA(expected);
+    char value[50];
+    DWORD written = 0;
+    HANDLE f;
+    static const struct {
+        const char* key;
+        const char* stored;
+    } quoted[] = {
+        {"Password", "'LZ'"}, {"Other", "\"!\""}, {"One", "'"}, {"Pair", "''"}, {"Mixed", "'A\""},
+        {"Inner", "a\"b\"c"}, {"Plain", "kiC"},
+    };
+    for (const auto& c : quoted)
+        WritePrivateProfileString("ScreenSaver", c.key, c.stored, "control.ini");
+    for (const auto& c : quoted) {
+        char read[32] = "?";
+        int length = GetPrivateProfileString("ScreenSaver", c.key, "", read, sizeof read, "control.ini");
+        char what[96];
+        wsprintf(what, "the stored value %s reads back unchanged", c.stored);
+        Check(lstrcmp(read, c.stored) == 0 && length == lstrlen(c.stored), what);
+    }
+    char small[3];
+    Check(GetPrivateProfileString("ScreenSaver", "password", "", small, sizeof small, "control.ini") == 2 &&
+              lstrcmp(small, "'L") == 0,
+          "a key in another letter case is found, and a long value is cut to the buffer");
+    Check(GetPrivateProfileString("ScreenSaver", "Missing", "'d'", value, sizeof value, "control.ini") == 3 &&
+              lstrcmp(value, "'d'") == 0,
+          "a missing key gives the default as it is");
+    Check(GetPrivateProfileString("No such section", "Password", "none", value, sizeof value, "control.ini") == 4 &&
+              lstrcmp(value, "none") == 0,
+          "a missing section gives the default");
+    f = CreateFileA(expected, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    static const char spaced[] = "[ScreenSaver]\r\n  Password =  \"!\"  \r\nPassword=second\r\n";
+    WriteFile(f, spaced, sizeof spaced - 1, &written, NULL);
+    CloseHandle(f);
+    GetPrivateProfileString("ScreenSaver", "Password", "", value, sizeof value, "control.ini");
+    Check(lstrcmp(value, "\"!\"") == 0, "blanks around a key and its value go, the first of two keys counts");
+    DeleteFileA(expected);
+
+}
+
 static void CheckConcurrentWriters(void)
 {
     WritePrivateProfileString("Writers", NULL, NULL, "control.ini");
@@ -317,6 +364,7 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLi
     Check(hPrevInstance == NULL, "the first instance has no previous instance");
     CheckProfile();
     CheckConcurrentWriters();
+    CheckRawValues();
     CheckKernel();
     CheckCrackersAndWindowWords(hInstance);
     CheckDialogAndHook(hInstance);
