@@ -200,6 +200,24 @@ int WINAPI Win16wvsprintf(LPSTR output, LPCSTR format, va_list args);
 HOOKPROC WINAPI Win16SetWindowsHook(int idHook, HOOKPROC proc);
 BOOL WINAPI Win16UnhookWindowsHook(int idHook, HOOKPROC proc);
 
+/* The calls that meet the screen. In the preview ("/p <window>") the program's window is a hidden
+ * child of the preview window and its DCs draw into a screen in memory, which the Windows layer
+ * shows scaled down in the preview window after every change; the program's message boxes are not
+ * shown there. Otherwise each is the Win32 call. */
+HWND WINAPI Win16CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int width,
+                                int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+HDC WINAPI Win16GetDC(HWND hwnd);
+int WINAPI Win16ReleaseDC(HWND hwnd, HDC hdc);
+BOOL WINAPI Win16BitBlt(HDC hdc, int x, int y, int width, int height, HDC source, int xSource, int ySource, DWORD rop);
+BOOL WINAPI Win16LineTo(HDC hdc, int x, int y);
+int WINAPI Win16FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
+BOOL WINAPI Win16TextOut(HDC hdc, int x, int y, LPCSTR text, int length);
+int WINAPI Win16MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+/* OpenFile: a name without a directory is looked for in the user's folder (%APPDATA%\Orvanel,
+ * beside the settings) first, then where Windows looks. */
+HFILE WINAPI Win16OpenFile(LPCSTR name, LPOFSTRUCT buffer, UINT style);
+
 /* The program's entry procedure; the Win32 start-up (win32/scr_main.cpp) calls it with the
  * instance handles Windows 3.1 would have passed. */
 int PASCAL Win16Main(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow);
@@ -228,6 +246,25 @@ int PASCAL Win16Main(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmd
 #define DefHookProc(code, wp, lp, previous) CallNextHookEx((HHOOK) * (previous), (code), (wp), (lp))
 
 #define WinMain Win16Main
+
+#undef CreateWindowEx
+#define CreateWindowEx Win16CreateWindowEx
+#undef GetDC
+#define GetDC Win16GetDC
+#undef ReleaseDC
+#define ReleaseDC Win16ReleaseDC
+#undef BitBlt
+#define BitBlt Win16BitBlt
+#undef LineTo
+#define LineTo Win16LineTo
+#undef FillRect
+#define FillRect Win16FillRect
+#undef TextOut
+#define TextOut Win16TextOut
+#undef MessageBox
+#define MessageBox Win16MessageBox
+#undef OpenFile
+#define OpenFile Win16OpenFile
 
 /* ---- Dialogs --------------------------------------------------------------------------------------------- */
 /* A Windows 3.1 dialog procedure returns BOOL; Win32's returns INT_PTR. The program's procedures are

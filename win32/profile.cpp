@@ -4,32 +4,17 @@
 // format and keys; every other file name goes to Windows unchanged.
 #include "win16.h"
 
-#include <shlobj.h>
-
 #include <vector>
+
+#include "user_folder.h"
 
 namespace {
 
 const char kSettingsFile[] = "control.ini";
-const char kFolderName[] = "Orvanel";
 
 bool IsBareSettingsFile(LPCSTR file)
 {
     return file != nullptr && lstrcmpiA(file, kSettingsFile) == 0;
-}
-
-// The user's folder for the settings file, without a trailing backslash; false when Windows names
-// none.
-bool UserSettingsFolder(char* folder, size_t size)
-{
-    char appData[MAX_PATH];
-    if (SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData) != S_OK) {
-        DWORD length = GetEnvironmentVariableA("APPDATA", appData, sizeof appData);
-        if (length == 0 || length >= sizeof appData)
-            return false;
-    }
-    int written = wsprintfA(folder, "%s\\%s", appData, kFolderName);
-    return written > 0 && static_cast<size_t>(written) < size;
 }
 
 // The file a profile call should use: the user's copy for the bare settings file name, else the
@@ -39,7 +24,7 @@ LPCSTR ResolveFile(LPCSTR file, char* path, bool createFolder)
     if (!IsBareSettingsFile(file))
         return file;
     char folder[MAX_PATH];
-    if (!UserSettingsFolder(folder, sizeof folder))
+    if (!win16::UserFolder(folder, sizeof folder))
         return file;
     if (createFolder)
         CreateDirectoryA(folder, nullptr); // already there is fine

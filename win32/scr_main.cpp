@@ -1,5 +1,6 @@
 // The Win32 start-up of the screen saver. Windows 95 and later start a .scr with "/s" (run),
-// "/c" or "/c:<window>" (configure), "/p <window>" (the small preview in the display settings);
+// "/c" or "/c:<window>" (configure), "/p <window>" or "/p:<window>" (the small preview in the
+// display settings, drawn through preview_screen.h);
 // the program itself is a Windows 3.1 saver, whose entry procedure (renamed Win16Main by the API
 // header) is called here with what Windows 3.1 would have passed.
 //
@@ -7,6 +8,7 @@
 #include <windows.h>
 
 #include "monitor_covers.h"
+#include "preview_screen.h"
 
 extern "C" int PASCAL Win16Main(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow);
 
@@ -21,6 +23,53 @@ bool IsPreviewRequest(LPCSTR arguments)
         return false;
     char next = arguments[2];
     return next == '\0' || next == ' ' || next == '\t' || next == ':';
+}
+
+// The preview window after "/p": its handle in decimal (as Windows passes it) or in hex with
+// "0x"; null when there is none or more follows.
+HWND PreviewWindow(LPCSTR arguments)
+{
+    const char* p = arguments + 2;
+    while (*p == ' ' || *p == '\t' || *p == ':')
+        ++p;
+    unsigned long long value = 0;
+    int base = 10;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        base = 16;
+        p += 2;
+    }
+    int digits = 0;
+    for (;; ++p, ++digits) {
+        int d;
+        if (*p >= '0' && *p <= '9')
+            d = *p - '0';
+        else if (base == 16 && *p >= 'a' && *p <= 'f')
+            d = *p - 'a' + 10;
+        else if (base == 16 && *p >= 'A' && *p <= 'F')
+            d = *p - 'A' + 10;
+        else
+            break;
+        if (value > (~0ULL - static_cast<unsigned>(d)) / static_cast<unsigned>(base))
+            return nullptr;
+        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    }
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (digits == 0 || *p != '\0')
+        return nullptr;
+    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(value));
+}
+
+// The preview runs the saver as "/s" on the layer's memory screen. It takes no instance mutex and
+// asks for none: the one-saver rule is the full saver's, and a preview runs beside one and beside
+// other previews. Without a window to show in, it ends at once with 0.
+int RunPreview(HINSTANCE hInstance, LPCSTR arguments, int nCmdShow)
+{
+    std::unique_ptr<win16::PreviewScreen> preview = win16::PreviewScreen::Create(hInstance, PreviewWindow(arguments));
+    if (!preview)
+        return 0;
+    static char saver[] = "/s";
+    return Win16Main(hInstance, nullptr, saver, nCmdShow);
 }
 
 // The program's saver form: "/s", "-s" or "s" in any letter case.
@@ -62,9 +111,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow
     static char noArguments[] = "";
     LPSTR arguments = lpCmdLine != nullptr ? lpCmdLine : noArguments;
 
-    // The preview would need the program to draw into a window it does not own: end quietly.
     if (IsPreviewRequest(arguments))
-        return 0;
+        return RunPreview(hInstance, arguments, nCmdShow);
 
     // Win32 always passes a null hPrevInstance. A named mutex per module stands for Windows 3.1's
     // knowledge of the instances that run, so that a second saver still refuses to start.
