@@ -10,19 +10,19 @@ endif()
 
 include(ExternalProject)
 set(ORVANEL_WIN32_DIR ${CMAKE_BINARY_DIR}/win32)
+# Configured as the README's standalone build is (the same toolchain file, the artwork drawn by
+# the win32 project's own host step), so that the tested build is the documented one.
 ExternalProject_Add(orvanel_scr
   SOURCE_DIR ${CMAKE_SOURCE_DIR}/win32
   BINARY_DIR ${ORVANEL_WIN32_DIR}
   CMAKE_ARGS
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/win32/mingw-w64-x86_64.cmake
     -DCMAKE_BUILD_TYPE=Release
-    -DORVANEL_ARTWORK_DIR=${ARTWORK_DIR}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${ORVANEL_WIN32_DIR}/orvanel.scr ${ORVANEL_WIN32_DIR}/win16_smoke.exe ${ORVANEL_WIN32_DIR}/win16_covers.exe
+                   ${ORVANEL_WIN32_DIR}/win16_preview_host.exe ${ORVANEL_WIN32_DIR}/orvanel-setup.exe
   USES_TERMINAL_BUILD ON)
-# The banner and the icon come from the host tool of this build.
-add_dependencies(orvanel_scr orvanel_res)
 
 if(ORVANEL_TESTS)
   find_package(Python3 COMPONENTS Interpreter)
@@ -30,14 +30,15 @@ if(ORVANEL_TESTS)
     message(STATUS "python3 not found: the Wine tests are not added")
     return()
   endif()
-  foreach(wine_test saver_picture saver_password configure instances layer monitors)
+  foreach(wine_test saver_picture saver_password configure instances layer monitors preview)
     add_test(NAME wine_${wine_test}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/wine/${wine_test}.py
         --scr ${ORVANEL_WIN32_DIR}/orvanel.scr
         --smoke ${ORVANEL_WIN32_DIR}/win16_smoke.exe
         --covers ${ORVANEL_WIN32_DIR}/win16_covers.exe
+        --host ${ORVANEL_WIN32_DIR}/win16_preview_host.exe
         --orvanel $<TARGET_FILE:orvanel>
-        --artwork ${ARTWORK_DIR}
+        --artwork ${ORVANEL_WIN32_DIR}/artwork
         --work ${CMAKE_BINARY_DIR}/wine)
     # One Wine prefix for all: its instance mutex and the per-user settings file are shared, so
     # the tests take turns.

@@ -84,6 +84,71 @@ class Image:
             f.write(bytes(self.data))
 
 
+def _area_weights(source, target):
+    """For each target pixel along one axis: (first source pixel, overlaps). Source pixel j spans
+    [j * target, (j + 1) * target) and target pixel i spans [i * source, (i + 1) * source), so the
+    overlaps are whole numbers that add up to `source`."""
+    axis = []
+    for i in range(target):
+        begin, end = i * source, (i + 1) * source
+        j = begin // target
+        first, weights = j, []
+        while j < source and j * target < end:
+            weights.append(min(end, (j + 1) * target) - max(begin, j * target))
+            j += 1
+        axis.append((first, weights))
+    return axis
+
+
+def area_scale(image, width, height):
+    """The whole image fitted into width x height, each pixel the mean of the area it covers
+    (partly covered pixels by their share), rounded to nearest: the preview's own downscale."""
+    xs = _area_weights(image.width, width)
+    ys = _area_weights(image.height, height)
+    total = image.width * image.height
+    rows = []
+    src = image.data
+    for y in range(image.height):
+        base = y * image.width * 3
+        row = []
+        for first, weights in xs:
+            r = g = b = 0
+            i = base + first * 3
+            for w in weights:
+                r += w * src[i]
+                g += w * src[i + 1]
+                b += w * src[i + 2]
+                i += 3
+            row.append((r, g, b))
+        rows.append(row)
+    out = Image(width, height)
+    for ty, (first, weights) in enumerate(ys):
+        for tx in range(width):
+            r = g = b = 0
+            for k, w in enumerate(weights):
+                pr, pg, pb = rows[first + k][tx]
+                r += w * pr
+                g += w * pg
+                b += w * pb
+            i = (ty * width + tx) * 3
+            out.data[i:i + 3] = bytes(((r + total // 2) // total, (g + total // 2) // total, (b + total // 2) // total))
+    return out
+
+
+def differences_beyond(a, b, tolerance):
+    """Like Image.differences, counting only pixels where a channel differs by more than tolerance."""
+    if (a.width, a.height) != (b.width, b.height):
+        return a.width * a.height, None
+    count, first = 0, None
+    for i in range(0, len(a.data), 3):
+        if any(abs(a.data[i + c] - b.data[i + c]) > tolerance for c in range(3)):
+            count += 1
+            if first is None:
+                p = i // 3
+                first = (p % a.width, p // a.width, tuple(a.data[i:i + 3]), tuple(b.data[i:i + 3]))
+    return count, first
+
+
 def black_screen():
     return Image(SCREEN_W, SCREEN_H)
 
@@ -224,11 +289,12 @@ def arguments():
     parser.add_argument("--scr", required=True, help="orvanel.scr")
     parser.add_argument("--smoke", help="win16_smoke.exe")
     parser.add_argument("--covers", help="win16_covers.exe")
+    parser.add_argument("--host", help="win16_preview_host.exe")
     parser.add_argument("--orvanel", help="the Linux build, for the headless comparison")
     parser.add_argument("--artwork", help="folder of candle.bmp")
     parser.add_argument("--work", required=True, help="folder of the Wine prefix and the test's files")
     options = parser.parse_args()
-    for name in ("scr", "smoke", "covers", "orvanel", "artwork", "work"):
+    for name in ("scr", "smoke", "covers", "host", "orvanel", "artwork", "work"):
         if getattr(options, name):
             setattr(options, name, os.path.abspath(getattr(options, name)))
     return options
@@ -383,6 +449,12 @@ class Session:
                 shot.save_ppm(os.path.join(self.dir, save_as))
                 return shot, count, first
             time.sleep(0.25)
+
+    def windows_path(self, unix_path):
+        out = subprocess.run(["winepath", "-w", unix_path], env=self.env, capture_output=True, text=True,
+                             timeout=60).stdout.strip()
+        check(len(out) > 2 and out[1] == ":", "winepath gave no Windows path for %s: %r" % (unix_path, out))
+        return out
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True,

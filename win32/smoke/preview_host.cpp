@@ -7,7 +7,7 @@
 // It prints "preview <i> <window>" as each starts, then "child <i> <ms>" once the saver's process
 // has a window inside that child (or "nochild <i>" after 10 s). "destroy <i>" destroys the child
 // window and prints "ended <i> <code> <ms>" once the saver has ended (or "running <i>" after 10 s);
-// "quit" ends the host. The saver of preview i gets WIN16_PREVIEW_CAPTURE=<capture base><i>.bmp.
+// "state <i>" prints "state <i> running" or "state <i> ended <code>"; "quit" ends the host. The saver of preview i gets WIN16_PREVIEW_CAPTURE=<capture base><i>.bmp.
 #include <windows.h>
 
 #include <stdio.h>
@@ -112,6 +112,19 @@ void Destroy(int i)
     fflush(stdout);
 }
 
+void State(int i)
+{
+    if (i < 0 || i >= static_cast<int>(previews.size()) || previews[i].process.hProcess == nullptr)
+        return;
+    DWORD code = 0;
+    if (WaitForSingleObject(previews[i].process.hProcess, 0) == WAIT_OBJECT_0 &&
+        GetExitCodeProcess(previews[i].process.hProcess, &code))
+        printf("state %d ended %lu\n", i, code);
+    else
+        printf("state %d running\n", i);
+    fflush(stdout);
+}
+
 // Standard input is read on a thread of its own, so that the windows stay answered.
 DWORD WINAPI ReadCommands(LPVOID thread)
 {
@@ -120,6 +133,8 @@ DWORD WINAPI ReadCommands(LPVOID thread)
         int i = -1;
         if (sscanf(line, "destroy %d", &i) == 1)
             PostThreadMessageA(*static_cast<DWORD*>(thread), kCommandMessage, 1, i);
+        else if (sscanf(line, "state %d", &i) == 1)
+            PostThreadMessageA(*static_cast<DWORD*>(thread), kCommandMessage, 2, i);
         else if (strncmp(line, "quit", 4) == 0)
             break;
     }
@@ -165,7 +180,10 @@ int main(int argc, char** argv)
         if (msg.hwnd == nullptr && msg.message == kCommandMessage) {
             if (msg.wParam == 0)
                 break;
-            Destroy(static_cast<int>(msg.lParam));
+            if (msg.wParam == 1)
+                Destroy(static_cast<int>(msg.lParam));
+            else
+                State(static_cast<int>(msg.lParam));
             continue;
         }
         TranslateMessage(&msg);

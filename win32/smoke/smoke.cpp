@@ -369,7 +369,7 @@ int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLi
     CheckCrackersAndWindowWords(hInstance);
     CheckDialogAndHook(hInstance);
     Check(RunSelf("child") == 3, "a second instance sees hPrevInstance nonzero");
-    Check(RunSelf("/p 1234") == 0, "\"/p <window>\" ends quietly with 0");
+    Check(RunSelf("/p 1234") == 0, "\"/p <window>\" without such a window ends quietly with 0");
     Check(RunSelf("/P") == 0, "\"/P\" ends quietly with 0");
     printf("%d failed\n", failures);
     fflush(stdout);
