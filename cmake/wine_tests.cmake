@@ -30,7 +30,7 @@ if(ORVANEL_TESTS)
     message(STATUS "python3 not found: the Wine tests are not added")
     return()
   endif()
-  foreach(wine_test saver_picture saver_password configure instances layer monitors preview)
+  foreach(wine_test saver_picture saver_password configure instances layer monitors preview pictures passwords)
     add_test(NAME wine_${wine_test}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/wine/${wine_test}.py
         --scr ${ORVANEL_WIN32_DIR}/orvanel.scr
