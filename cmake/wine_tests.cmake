@@ -30,13 +30,15 @@ if(ORVANEL_TESTS)
     message(STATUS "python3 not found: the Wine tests are not added")
     return()
   endif()
-  foreach(wine_test saver_picture saver_password configure instances layer monitors preview pictures passwords)
+  foreach(wine_test saver_picture saver_password configure instances layer monitors preview pictures passwords installer)
     add_test(NAME wine_${wine_test}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/wine/${wine_test}.py
         --scr ${ORVANEL_WIN32_DIR}/orvanel.scr
         --smoke ${ORVANEL_WIN32_DIR}/win16_smoke.exe
         --covers ${ORVANEL_WIN32_DIR}/win16_covers.exe
         --host ${ORVANEL_WIN32_DIR}/win16_preview_host.exe
+        --setup ${ORVANEL_WIN32_DIR}/orvanel-setup.exe
+        --demo ${ORVANEL_WIN32_DIR}/demo
         --orvanel $<TARGET_FILE:orvanel>
         --artwork ${ORVANEL_WIN32_DIR}/artwork
         --work ${CMAKE_BINARY_DIR}/wine)

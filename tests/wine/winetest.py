@@ -290,11 +290,13 @@ def arguments():
     parser.add_argument("--smoke", help="win16_smoke.exe")
     parser.add_argument("--covers", help="win16_covers.exe")
     parser.add_argument("--host", help="win16_preview_host.exe")
+    parser.add_argument("--setup", help="orvanel-setup.exe")
+    parser.add_argument("--demo", help="folder of the demo pictures and their control.ini")
     parser.add_argument("--orvanel", help="the Linux build, for the headless comparison")
     parser.add_argument("--artwork", help="folder of candle.bmp")
     parser.add_argument("--work", required=True, help="folder of the Wine prefix and the test's files")
     options = parser.parse_args()
-    for name in ("scr", "smoke", "covers", "host", "orvanel", "artwork", "work"):
+    for name in ("scr", "smoke", "covers", "host", "setup", "demo", "orvanel", "artwork", "work"):
         if getattr(options, name):
             setattr(options, name, os.path.abspath(getattr(options, name)))
     return options
@@ -335,9 +337,12 @@ class Session:
     (width, height), the server is an Xephyr (inside an Xvfb of its own) whose Xinerama heads lie
     side by side; without RandR, so that Wine reports Xinerama's heads as its monitors."""
 
-    def __init__(self, work, name, heads=None):
+    def __init__(self, work, name, heads=None, fresh_prefix=False):
         self.work = os.path.abspath(work)
-        self.prefix = os.path.join(self.work, "prefix")
+        # A fresh prefix is the test's own, made anew; every other test shares one.
+        self.prefix = os.path.join(self.work, "prefix-" + name if fresh_prefix else "prefix")
+        if fresh_prefix:
+            shutil.rmtree(self.prefix, ignore_errors=True)
         self.dir = os.path.join(self.work, name)
         shutil.rmtree(self.dir, ignore_errors=True)
         os.makedirs(self.dir)
@@ -396,6 +401,37 @@ class Session:
                 server.wait(timeout=10)
 
     # -- Files ----------------------------------------------------------------------------------------
+
+    def reg_query(self, key, value):
+        """A registry value as `reg query` shows it, or None when it is not there."""
+        result = subprocess.run(["wine", "reg", "query", key, "/v", value], env=self.env, cwd=self.dir,
+                                capture_output=True, text=True, timeout=60)
+        if result.returncode != 0:
+            return None
+        for line in result.stdout.splitlines():
+            parts = line.strip().split(None, 2)
+            if len(parts) >= 2 and parts[0].lower() == value.lower() and parts[1].startswith("REG_"):
+                return parts[2] if len(parts) == 3 else ""
+        return None
+
+    def reg_set(self, key, value, data):
+        if data is None:
+            subprocess.run(["wine", "reg", "delete", key, "/v", value, "/f"], env=self.env, cwd=self.dir,
+                           capture_output=True, timeout=60)
+        else:
+            result = subprocess.run(["wine", "reg", "add", key, "/v", value, "/d", data, "/f"], env=self.env,
+                                    cwd=self.dir, capture_output=True, text=True, timeout=60)
+            check(result.returncode == 0, "reg add %s %s failed: %s" % (key, value, result.stderr))
+
+    def windows_variable(self, name):
+        out = subprocess.run(["wine", "cmd", "/c", "echo", "%" + name + "%"], env=self.env, cwd=self.dir,
+                             capture_output=True, text=True, timeout=60).stdout.strip()
+        check(out.lower().startswith("c:\\"), "no %%%s%% from Wine: %r" % (name, out))
+        return out
+
+    def unix_path(self, windows_path):
+        return subprocess.run(["winepath", "-u", windows_path], env=self.env, capture_output=True, text=True,
+                              timeout=60).stdout.strip()
 
     def user_settings_file(self):
         """The per-user control.ini of the Windows build, as a Unix path."""
@@ -481,14 +517,14 @@ def wait_exit(process, timeout):
         return None
 
 
-def main(test, name, heads=None):
+def main(test, name, heads=None, fresh_prefix=False):
     """Runs test(session, options) in a fresh session and turns the outcome into an exit code."""
     options = arguments()
     skip_unless_tools()
     session = None
     try:
         check(os.path.exists(options.scr), "%s was not built" % options.scr)
-        session = Session(options.work, name, heads)
+        session = Session(options.work, name, heads, fresh_prefix)
         test(session, options)
     except Failure as failure:
         log("FAILED: %s" % failure)
