@@ -1,10 +1,13 @@
 // orvanel-import: turns a user's photos into pictures the saver shows and lists them in its
-// settings. Nothing in control.ini changes until every picture is written; a failure after that
-// puts the list back as it was.
+// settings. One import at a time runs in a Windows directory (import_lock.h). Nothing in
+// control.ini changes until every picture is written; then the list is replaced in one write,
+// and a failure after that puts the pictures back as they were.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "import_lock.h"
+#include "interrupt_cleanup.h"
 #include "kernel/kernel_internal.h"
 #include "options.h"
 #include "photo_decoder.h"
@@ -13,6 +16,7 @@
 #include "progress.h"
 #include "saver_list.h"
 #include "screen_size.h"
+#include "shuffle.h"
 
 #ifndef ORVANEL_VERSION
 #define ORVANEL_VERSION "unknown"
@@ -49,6 +53,8 @@ int Run(int argc, char** argv) {
         std::printf("orvanel-import %s\n", ORVANEL_VERSION);
         return kAllListed;
     }
+    // Before any thread starts (SDL's, libvips's): each must leave the stop signals to it.
+    InterruptCleanup cleanup;
     std::optional<Size> screen = ScreenSize(*options, error);
     if (!screen) return Fail(error);
 
@@ -58,10 +64,19 @@ int Run(int argc, char** argv) {
     if (!ListWritable(windir, error)) return Fail(error + ": nothing imported");
 
     std::vector<std::string> problems;
-    std::vector<Photo> photos = ExpandInputs(options->inputs, problems);
+    size_t inSubfolders = 0;
+    std::vector<Photo> photos = ExpandInputs(options->inputs, options->recursive, problems, inSubfolders);
     for (const std::string& p : problems) std::fprintf(stderr, "orvanel-import: %s\n", p.c_str());
     bool allListed = problems.empty();
+    if (options->shuffle) {
+        uint64_t seed = options->seed ? *options->seed : FreshSeed();
+        ShufflePhotos(photos, seed);
+        std::printf("shuffled with --seed %llu\n", static_cast<unsigned long long>(seed));
+    }
 
+    // From here to the end, the list and the pictures are this import's alone.
+    ImportLock lock(windir, error);
+    if (!lock.Held()) return Fail(error + "; nothing imported");
     ListEntries before = ReadList();
     size_t kept = 0;  // entries that stay ahead of the new ones
     if (options->add) {
@@ -72,9 +87,11 @@ int Run(int argc, char** argv) {
 
     Decoder decoder(argv[0]);
     if (!decoder.Ready()) return Fail("libvips did not start");
-    PictureStore store(windir);
+    PictureStore store(windir, cleanup);
+    store.RemoveLeftovers();
     std::vector<Imported> imported;
     std::vector<std::string> leftOut;
+    size_t unreadable = 0;
     {
         Progress progress(photos.size());
         for (size_t i = 0; i < photos.size(); ++i) {
@@ -88,6 +105,7 @@ int Run(int argc, char** argv) {
             if (!picture) {
                 progress.Say(photo.path + ": not imported: " + error);
                 allListed = false;
+                ++unreadable;
                 continue;
             }
             std::string name = store.NameFor(photo.path);
@@ -95,6 +113,7 @@ int Run(int argc, char** argv) {
             if (!store.Prepare(name, photo.path, *picture, error)) {
                 progress.Say(photo.path + ": not imported: " + error);
                 allListed = false;
+                ++unreadable;
                 continue;
             }
             imported.push_back({name, photo.path, picture->width, picture->height});
@@ -107,26 +126,37 @@ int Run(int argc, char** argv) {
         constexpr size_t kNamed = 10;  // a folder of thousands is not listed whole
         for (size_t i = 0; i < leftOut.size() && i < kNamed; ++i) message += "\n  " + leftOut[i];
         if (leftOut.size() > kNamed) message += "\n  and " + std::to_string(leftOut.size() - kNamed) + " more";
+        if (!options->shuffle && leftOut.size() > 0) message += "\n--shuffle picks another " + std::to_string(room) + " each time";
         std::fprintf(stderr, "orvanel-import: %s\n", message.c_str());
         allListed = false;
     }
     if (imported.empty()) {
-        std::fprintf(stderr, "orvanel-import: no picture imported; %s/control.ini is unchanged\n", windir.c_str());
+        std::string why;
+        if (room == 0) why = "the list is full";
+        else if (!photos.empty()) why = unreadable == 1 ? "the photo could not be read" : "none of the " + std::to_string(unreadable) + " photos could be read";
+        else if (inSubfolders) why = "only subfolders hold photos (" + std::to_string(inSubfolders) + "); try -r";
+        else why = "no photos found";
+        std::fprintf(stderr, "orvanel-import: no picture imported: %s; %s/control.ini is unchanged\n", why.c_str(),
+                     windir.c_str());
         return photos.empty() && problems.empty() ? kNothingDone : kSomeNotListed;
     }
 
     std::vector<std::string> values(kListSize);
     for (size_t i = 0; i < kept; ++i) values[i] = before[i].value_or("");
     for (size_t i = 0; i < imported.size(); ++i) values[kept + i] = imported[i].name;
-    if (!store.Commit(error)) return Fail(error + "; control.ini is unchanged");
-    if (!WriteList(values, before)) {
-        store.Rollback();
-        return Fail("cannot write " + windir + "/control.ini; it is as it was");
+    {
+        // A stop waits until pictures and list are in place together.
+        std::unique_lock<std::recursive_mutex> hold = cleanup.Hold();
+        if (!store.Commit(error)) return Fail(error + "; control.ini is unchanged");
+        if (!WriteList(windir, values)) {
+            store.Rollback();
+            return Fail("cannot write " + windir + "/control.ini; it is as it was");
+        }
+        std::vector<std::string> listed;
+        for (const auto& entry : ReadList())
+            if (Listed(entry)) listed.push_back(*entry);
+        store.RemoveUnlisted(listed);
     }
-    std::vector<std::string> listed;
-    for (const auto& entry : ReadList())
-        if (Listed(entry)) listed.push_back(*entry);
-    store.RemoveUnlisted(listed);
 
     for (size_t i = 0; i < imported.size(); ++i) {
         const Imported& p = imported[i];

@@ -7,19 +7,26 @@
 namespace orvanel_import {
 
 const char kUsage[] =
-    "Usage: orvanel-import [--size WxH] [--add] PHOTO-OR-FOLDER...\n"
-    "Turns photos (JPEG, PNG, WebP, TIFF, HEIF, GIF, ...) into pictures the Orvanel screen saver\n"
-    "shows, and lists them in its control.ini, in the order given (a folder's photos in name order).\n"
+    "Usage: orvanel-import [--size WxH] [--add] [-r] [--shuffle] [--seed N] PHOTO-OR-FOLDER...\n"
+    "Turns photos (JPEG, PNG, WebP, TIFF, HEIF, AVIF, GIF, BMP, PPM/PGM, JPEG 2000, JPEG XL, SVG)\n"
+    "into pictures the Orvanel screen saver shows, and lists them in its control.ini, in the order\n"
+    "given (a folder's photos in name order).\n"
     "\n"
-    "  --size WxH  fit the pictures to this screen size (default: WIN16_SCREEN, else the desktop's)\n"
-    "  --add       list them after the pictures already listed (default: they replace the list)\n"
-    "  --help      print this and exit\n"
-    "  --version   print the version and exit\n"
+    "  --size WxH       fit the pictures to this screen size (default: WIN16_SCREEN, else the\n"
+    "                   desktop's)\n"
+    "  --add            list them after the pictures already listed (default: they replace the list)\n"
+    "  -r, --recursive  take the photos of the folders' subfolders too\n"
+    "  --shuffle        pick the photos at random, in random order (the seed is printed)\n"
+    "  --seed N         the same pick again: --shuffle with this seed (0 to 18446744073709551615)\n"
+    "  --help           print this and exit\n"
+    "  --version        print the version and exit\n"
     "\n"
-    "Each photo is turned upright, fitted to the screen (never enlarged), its transparent parts made\n"
-    "black, and written as a 24-bit BMP named orvNNNNN.bmp into the Windows directory: WIN16_WINDIR,\n"
-    "else $XDG_CONFIG_HOME/orvanel (~/.config/orvanel). The saver shows at most 15 pictures.\n"
+    "Each photo is turned upright, its colour profile converted to sRGB, fitted to the screen (never\n"
+    "enlarged), its transparent parts made black, and written as a 24-bit BMP named after it\n"
+    "(holiday-1.jpg: HOLIDAY1.BMP) into the Windows directory: WIN16_WINDIR, else\n"
+    "$XDG_CONFIG_HOME/orvanel (~/.config/orvanel). The saver shows at most 15 pictures.\n"
     "Pictures the tool made and the list no longer names are removed; no other file is touched.\n"
+    "One import at a time runs in a Windows directory; another waits for it.\n"
     "Exit status: 0 when every photo was listed, 1 when some were not, 2 when nothing was done.\n";
 
 std::optional<Size> ParseSize(const std::string& text) {
@@ -34,6 +41,15 @@ std::optional<Size> ParseSize(const std::string& text) {
     if (end == q || *end != '\0' || errno) return std::nullopt;
     if (w < 1 || h < 1 || w > 32767 || h > 32767) return std::nullopt;
     return Size{static_cast<int>(w), static_cast<int>(h)};
+}
+
+std::optional<uint64_t> ParseSeed(const std::string& text) {
+    if (text.empty() || text.size() > 20 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long n = std::strtoull(text.c_str(), &end, 10);
+    if (errno || *end) return std::nullopt;
+    return static_cast<uint64_t>(n);
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -51,6 +67,27 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.version = true;
         } else if (a == "--add") {
             o.add = true;
+        } else if (a == "-r" || a == "--recursive") {
+            o.recursive = true;
+        } else if (a == "--shuffle") {
+            o.shuffle = true;
+        } else if (a == "--seed" || a.rfind("--seed=", 0) == 0) {
+            std::string value;
+            if (a == "--seed") {
+                if (i + 1 >= argc) {
+                    error = "--seed needs a number";
+                    return std::nullopt;
+                }
+                value = argv[++i];
+            } else {
+                value = a.substr(7);
+            }
+            o.seed = ParseSeed(value);
+            if (!o.seed) {
+                error = "--seed " + value + ": not a number from 0 to 18446744073709551615";
+                return std::nullopt;
+            }
+            o.shuffle = true;
         } else if (a == "--size" || a.rfind("--size=", 0) == 0) {
             std::string value;
             if (a == "--size") {

@@ -1,20 +1,21 @@
 // The command line of orvanel-import.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace orvanel_import {
+#include "size.h"
 
-struct Size {
-    int width = 0;
-    int height = 0;
-};
+namespace orvanel_import {
 
 struct Options {
     std::optional<Size> size;         // --size WxH; else the saver's screen
     bool add = false;                 // --add: after the pictures already listed
+    bool recursive = false;           // -r, --recursive: the photos of subfolders too
+    bool shuffle = false;             // --shuffle: a random pick, in random order
+    std::optional<uint64_t> seed;     // --seed N: the pick of --shuffle (implied), repeatable
     bool help = false;
     bool version = false;
     std::vector<std::string> inputs;  // photos and folders, in order
@@ -22,6 +23,8 @@ struct Options {
 
 // "WxH" with both sides from 1 to 32767 (the saver's 16-bit coordinates).
 std::optional<Size> ParseSize(const std::string& text);
+// A decimal number from 0 to 2^64 - 1.
+std::optional<uint64_t> ParseSeed(const std::string& text);
 
 // Options from argv; nullopt with the reason in `error` when they do not parse.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);

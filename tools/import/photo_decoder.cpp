@@ -4,22 +4,84 @@
 
 #include <cstring>
 
+#include "bmp_photo.h"
+
 namespace orvanel_import {
 
 using vips::VImage;
+
+const char kFormatsRead[] =
+    "JPEG, PNG, WebP, TIFF, HEIF, AVIF, GIF, BMP, PPM, PGM, PBM, JPEG 2000, JPEG XL and SVG";
 
 namespace {
 
 // A damaged file makes libvips warn once a tile; the failure is reported once, with the name.
 void DropWarning(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
+// libvips's own loaders that it marks untrusted only because they are less fuzzed than the
+// main ones; each is a small parser of its own or a library Debian keeps patched. The others
+// stay blocked: ImageMagick's (a hundred formats, some able to run programs), PDF, FITS, MAT,
+// OpenSlide, OpenEXR, Radiance, Analyze, CSV, matrix, raw and vips files.
+const char* const kAllowedLoaders[] = {
+    "VipsForeignLoadPpm",   // PPM, PGM, PBM, PNM, PFM
+    "VipsForeignLoadJp2k",  // JPEG 2000 (OpenJPEG)
+    "VipsForeignLoadJxl",   // JPEG XL (libjxl)
+    "VipsForeignLoadSvg",   // SVG (librsvg), drawn at the screen's size
+};
+
+std::string FirstLine(std::string what) {
+    while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.pop_back();
+    size_t nl = what.find('\n');
+    return nl == std::string::npos ? what : what.substr(0, nl);
+}
+
+// What libvips says, put as what a user can do about it.
+std::string Explain(const std::string& vipsMessage) {
+    std::string line = FirstLine(vipsMessage);
+    if (line.find("is not a known file format") != std::string::npos ||
+        line.find("operation is blocked") != std::string::npos)
+        return std::string("not a photo format orvanel-import reads (it reads ") + kFormatsRead +
+               "); save it as PNG or JPEG with an image editor first";
+    if (line.empty()) return "not a picture";
+    return "damaged or cut short (" + line + "); import another copy of the photo";
+}
+
+// The loader libvips picks for the file, without reading more than its start.
+std::string LoaderFor(const std::string& path) {
+    const char* name = vips_foreign_find_load(path.c_str());
+    vips_error_clear();
+    return name ? name : "";
+}
+
+// Converts an image carrying a colour profile to sRGB; one without is taken to be sRGB as it is.
+// A profile lcms cannot use is ignored (the photo is then read as sRGB), as browsers do.
+VImage ToSrgb(VImage image) {
+    if (vips_image_get_typeof(image.get_image(), VIPS_META_ICC_NAME) != 0) {
+        try {
+            VImage converted = image.icc_transform("srgb", VImage::option()
+                                                               ->set("embedded", true)
+                                                               ->set("intent", VIPS_INTENT_RELATIVE)
+                                                               ->set("depth", 8));
+            return converted;
+        } catch (const vips::VError&) {
+            vips_error_clear();
+        }
+    }
+    if (image.interpretation() != VIPS_INTERPRETATION_sRGB) image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    return image;
+}
+
 }  // namespace
 
 Decoder::Decoder(const char* argv0) {
     g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, DropWarning, nullptr);
     ready_ = VIPS_INIT(argv0) == 0;
-    // Photos come from anywhere: only the loaders libvips deems safe for untrusted files.
-    if (ready_) vips_block_untrusted_set(TRUE);
+    if (!ready_) return;
+    // Photos come from anywhere: only the loaders that are safe for strangers' files.
+    vips_block_untrusted_set(TRUE);
+    for (const char* loader : kAllowedLoaders) vips_operation_block_set(loader, FALSE);
+    // One photo at a time, each read once: nothing is worth keeping.
+    vips_cache_set_max(0);
 }
 
 Decoder::~Decoder() {
@@ -28,18 +90,45 @@ Decoder::~Decoder() {
 
 std::optional<Picture> Decoder::Decode(const std::string& path, Size screen, std::string& error) const {
     try {
-        // thumbnail shrinks JPEG and WebP while decoding, then reduces with Lanczos 3; it applies
-        // the EXIF orientation and converts embedded colour profiles to sRGB. A damaged file is
-        // refused rather than shown half grey.
-        VImage image = VImage::thumbnail(path.c_str(), screen.width,
-                                         VImage::option()
-                                             ->set("height", screen.height)
-                                             ->set("size", VIPS_SIZE_DOWN)
-                                             ->set("fail_on", VIPS_FAIL_ON_ERROR));
-        if (image.interpretation() != VIPS_INTERPRETATION_sRGB) image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+        // thumbnail shrinks JPEG, WebP, JPEG 2000 and SVG while decoding, then reduces with
+        // Lanczos 3 and applies the EXIF orientation. A damaged file is refused rather than shown
+        // half grey.
+        auto fit = [&] {
+            return VImage::option()
+                ->set("height", screen.height)
+                ->set("size", VIPS_SIZE_DOWN)
+                ->set("fail_on", VIPS_FAIL_ON_ERROR);
+        };
+        VImage image;
+        std::optional<win16::gdi::Surface> bmp;
+        if (LooksLikeBmp(path)) {
+            bmp = ReadBmp(path, kMaxBmpPixels, error);
+            if (!bmp) return std::nullopt;
+            // 0x00RRGGBB in memory: blue, green, red, zero.
+            VImage bgrx = VImage::new_from_memory(bmp->pixels.data(), bmp->pixels.size() * 4, bmp->width,
+                                                  bmp->height, 4, VIPS_FORMAT_UCHAR);
+            VImage rgb = VImage::bandjoin({bgrx.extract_band(2), bgrx.extract_band(1), bgrx.extract_band(0)});
+            rgb = rgb.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+            image = rgb.thumbnail_image(screen.width, fit()->set("height", screen.height));
+        } else {
+            std::string loader = LoaderFor(path);
+            // Vector images are drawn at the screen's size; raster ones are checked first.
+            if (loader.rfind("svgload", 0) != 0) {
+                VImage header = VImage::new_from_file(path.c_str(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+                uint64_t pixels = static_cast<uint64_t>(header.width()) * static_cast<uint64_t>(header.height());
+                if (pixels > kMaxPhotoPixels) {
+                    error = "a photo of " + std::to_string(header.width()) + " x " + std::to_string(header.height()) +
+                            " pixels, more than orvanel-import reads (" + std::to_string(kMaxPhotoPixels >> 20) +
+                            " megapixels); make it smaller first";
+                    return std::nullopt;
+                }
+            }
+            image = VImage::thumbnail(path.c_str(), screen.width, fit());
+        }
+        image = ToSrgb(image);
         if (image.has_alpha()) image = image.flatten(VImage::option()->set("background", std::vector<double>{0, 0, 0}));
         if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
-        if (image.bands() == 1) image = image.bandjoin({image, image});
+        if (image.bands() == 1) image = VImage::bandjoin({image, image, image});
         if (image.bands() > 3) image = image.extract_band(0, VImage::option()->set("n", 3));
         if (image.bands() != 3) {
             error = "has " + std::to_string(image.bands()) + " colour channels";
@@ -58,12 +147,8 @@ std::optional<Picture> Decoder::Decode(const std::string& path, Size screen, std
         }
         return picture;
     } catch (const vips::VError& e) {
-        // libvips says which loader failed and why, over a few lines: keep the first.
-        std::string what = e.what();
-        while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.pop_back();
-        size_t nl = what.find('\n');
-        error = nl == std::string::npos ? what : what.substr(0, nl);
-        if (error.empty()) error = "not a picture";
+        error = Explain(e.what());
+        vips_error_clear();
         return std::nullopt;
     }
 }

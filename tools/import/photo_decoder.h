@@ -1,6 +1,7 @@
-// Photos in, pictures for the saver out: decoded by libvips (JPEG, PNG, WebP, TIFF, HEIF, GIF and
-// whatever else it was built with), turned upright by their EXIF orientation, fitted to the screen
-// with a Lanczos downscale and never enlarged, transparent parts put on black.
+// Photos in, pictures for the saver out: decoded by libvips's own loaders (JPEG, PNG, WebP, TIFF,
+// HEIF/AVIF, GIF, PPM/PGM/PBM, JPEG 2000, JPEG XL, SVG) or, for BMP, by the platform's DIB code;
+// turned upright by their EXIF orientation, their colour profile converted to sRGB, fitted to
+// the screen with a Lanczos downscale and never enlarged, transparent parts put on black.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
+#include "size.h"
 
 namespace orvanel_import {
 
@@ -17,6 +18,14 @@ struct Picture {
     int height = 0;
     std::vector<uint8_t> rgb;  // 3 bytes a pixel (red, green, blue), top row first
 };
+
+// Larger photos are refused unread: a small file can claim billions of pixels.
+constexpr uint64_t kMaxPhotoPixels = uint64_t{256} << 20;
+// BMP files are decoded whole, 4 bytes a pixel, before they are fitted.
+constexpr uint64_t kMaxBmpPixels = uint64_t{64} << 20;
+
+// The formats a user is told are read, for messages.
+extern const char kFormatsRead[];
 
 // libvips for the life of the process.
 class Decoder {
@@ -27,7 +36,8 @@ public:
     Decoder& operator=(const Decoder&) = delete;
     bool Ready() const { return ready_; }
 
-    // The photo fitted into `screen`; nullopt with the reason when it cannot be read.
+    // The photo fitted into `screen`; nullopt with the reason (and what to do) when it cannot be
+    // read.
     std::optional<Picture> Decode(const std::string& path, Size screen, std::string& error) const;
 
 private:

@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
+#include <utility>
 
 namespace orvanel_import {
 namespace {
 
 bool HasPictureExtension(const std::string& name) {
-    static const char* const kExtensions[] = {"jpg", "jpeg", "jpe", "jfif", "png", "webp", "tif", "tiff", "heic",
-                                              "heif", "avif", "gif", "bmp", "jp2", "j2k", "jxl", "ppm", "pgm"};
+    static const char* const kExtensions[] = {"jpg",  "jpeg", "jpe", "jfif", "png", "webp", "tif", "tiff", "heic",
+                                              "heif", "avif", "gif", "bmp",  "dib", "jp2",  "j2k", "j2c",  "jpc",
+                                              "jpf",  "jpx",  "jxl", "ppm",  "pgm", "pbm",  "pnm", "svg",  "svgz"};
     size_t dot = name.rfind('.');
     if (dot == std::string::npos) return false;
     std::string ext = name.substr(dot + 1);
@@ -21,35 +24,75 @@ bool HasPictureExtension(const std::string& name) {
                         [&](const char* e) { return ext == e; }) != std::end(kExtensions);
 }
 
-void AddFolder(const std::string& folder, std::vector<Photo>& photos, std::vector<std::string>& problems) {
-    DIR* d = opendir(folder.c_str());
-    if (!d) {
-        problems.push_back(folder + ": cannot read the folder (" + std::strerror(errno) + ")");
-        return;
-    }
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name.empty() || name[0] == '.' || !HasPictureExtension(name)) continue;
-        std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
+struct FolderWalk {
+    bool recursive;
+    std::vector<Photo>& photos;
+    std::vector<std::string>& problems;
+    std::set<std::pair<dev_t, ino_t>> seen;  // folders walked, against links in a circle
+    size_t otherFiles = 0;                   // files without a photo's extension
+    size_t belowPhotos = 0;                  // photos in subfolders not walked
+    std::vector<std::string> notWalked;      // subfolders left out without -r
+
+    // Walks (or, when !walk, only counts the photos of) a folder and its subfolders.
+    void Folder(const std::string& folder, bool walk) {
         struct stat st;
-        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(path);
+        if (stat(folder.c_str(), &st) != 0 || !seen.insert({st.st_dev, st.st_ino}).second) return;
+        DIR* d = opendir(folder.c_str());
+        if (!d) {
+            if (walk) problems.push_back(folder + ": cannot read the folder (" + std::strerror(errno) + ")");
+            return;
+        }
+        std::vector<std::string> files, folders;
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.empty() || name[0] == '.') continue;
+            std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
+            if (stat(path.c_str(), &st) != 0) continue;
+            if (S_ISDIR(st.st_mode)) folders.push_back(path);
+            else if (S_ISREG(st.st_mode) && HasPictureExtension(name)) files.push_back(path);
+            else if (S_ISREG(st.st_mode) && walk) ++otherFiles;
+        }
+        closedir(d);
+        std::sort(files.begin(), files.end());
+        std::sort(folders.begin(), folders.end());
+        if (walk) {
+            for (std::string& p : files) photos.push_back({std::move(p)});
+        } else {
+            belowPhotos += files.size();
+        }
+        for (std::string& sub : folders) {
+            if (walk && !recursive) notWalked.push_back(std::move(sub));
+            else Folder(sub, walk);
+        }
     }
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    for (std::string& p : names) photos.push_back({std::move(p)});
-}
+};
 
 }  // namespace
 
-std::vector<Photo> ExpandInputs(const std::vector<std::string>& inputs, std::vector<std::string>& problems) {
+std::vector<Photo> ExpandInputs(const std::vector<std::string>& inputs, bool recursive, std::vector<std::string>& problems,
+                                size_t& inSubfolders) {
     std::vector<Photo> photos;
+    inSubfolders = 0;
     for (const std::string& input : inputs) {
         struct stat st;
         if (stat(input.c_str(), &st) != 0) {
             problems.push_back(input + ": " + std::strerror(errno));
         } else if (S_ISDIR(st.st_mode)) {
-            AddFolder(input, photos, problems);
+            FolderWalk walk{recursive, photos, problems};
+            size_t before = photos.size();
+            walk.Folder(input, true);
+            if (photos.size() > before) continue;
+            // Nothing here: the subfolders are counted, to say whether -r would help.
+            for (const std::string& sub : walk.notWalked) walk.Folder(sub, false);
+            inSubfolders += walk.belowPhotos;
+            if (walk.belowPhotos)
+                problems.push_back(input + ": no photos in this folder itself, but its subfolders hold " +
+                                   std::to_string(walk.belowPhotos) + "; try -r (--recursive)");
+            else
+                problems.push_back(input + ": no photos here" + std::string(recursive ? " or in its subfolders" : "") +
+                                   (walk.otherFiles ? " (" + std::to_string(walk.otherFiles) +
+                                                          " files, none with a photo's extension such as .jpg or .png)"
+                                                    : ""));
         } else {
             photos.push_back({input});
         }

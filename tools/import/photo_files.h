@@ -10,8 +10,13 @@ struct Photo {
     std::string path;
 };
 
-// Inputs in order; a folder gives its files with a picture's extension, in name order (not its
-// subfolders, nor hidden files). Inputs that do not exist are reported in `problems`.
-std::vector<Photo> ExpandInputs(const std::vector<std::string>& inputs, std::vector<std::string>& problems);
+// Inputs in order; a folder gives its files with a picture's extension in name order (never
+// hidden files), then, when `recursive`, those of each subfolder in name order, depth first
+// (each folder once, whatever links lead back to it). Inputs that do not exist, and folders
+// that give no photo (saying why: their subfolders hold photos, try -r; or no file has a
+// photo's extension), are reported in `problems`.
+// `inSubfolders` counts the photos of folders that gave none but whose subfolders hold some.
+std::vector<Photo> ExpandInputs(const std::vector<std::string>& inputs, bool recursive, std::vector<std::string>& problems,
+                                size_t& inSubfolders);
 
 }  // namespace orvanel_import

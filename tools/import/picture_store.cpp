@@ -1,19 +1,22 @@
 #include "picture_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 
-#include "bmp/bmp_writer.h"
+#include "dos_names.h"
+#include "photo_convert.h"
 #include "profile_keys.h"
+#include "settings_edit.h"
 #include "win16.h"
 
 namespace orvanel_import {
@@ -21,18 +24,39 @@ namespace {
 
 const char kRecordFile[] = "imported.ini";
 const char kRecordSection[] = "Pictures";
-constexpr int kMaxNumber = 99999;
 
 std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return s;
 }
 
-// orvNNNNN.bmp, five digits.
-bool OurPattern(const std::string& name) {
+bool NameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == '~';
+}
+
+// NAME.BMP: one to eight of the characters our names use, the extension in any case.
+bool PictureName(const std::string& name) {
+    size_t dot = name.find('.');
+    if (dot == std::string::npos || dot == 0 || dot > 8 || Lower(name.substr(dot)) != ".bmp") return false;
+    return std::all_of(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(dot), NameChar);
+}
+
+// The names of earlier versions, orvNNNNN.bmp: still ours, but a photo imported again is named
+// after itself instead.
+bool NumberedName(const std::string& name) {
     std::string n = Lower(name);
-    if (n.size() != 12 || n.compare(0, 3, "orv") != 0 || n.compare(8, 4, ".bmp") != 0) return false;
-    return std::all_of(n.begin() + 3, n.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
+    return n.size() == 12 && n.compare(0, 3, "orv") == 0 && n.compare(8, 4, ".bmp") == 0 &&
+           std::all_of(n.begin() + 3, n.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// .NAME.BMP.XXXXXX, as Prepare makes them (mkstemp's six letters and digits).
+bool TemporaryName(const std::string& entry) {
+    if (entry.size() < 2 + 7 || entry[0] != '.') return false;
+    std::string suffix = entry.substr(entry.size() - 7);
+    if (suffix[0] != '.' || !std::all_of(suffix.begin() + 1, suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        return false;
+    return PictureName(entry.substr(1, entry.size() - 8));
 }
 
 std::string Absolute(const std::string& path) {
@@ -47,56 +71,58 @@ std::string OneLine(std::string s) {
     return s;
 }
 
-// A 24-bit bitmap file with the 40-byte BITMAPINFOHEADER, rows bottom first.
-std::vector<uint8_t> EncodeBmp24(const Picture& picture) {
-    bmp::BmpFile file;
-    file.width = picture.width;
-    file.height = picture.height;
-    file.bitCount = 24;
-    file.bits = bmp::PackRows(picture.width, picture.height, 24, [&](int x, int y) {
-        const uint8_t* p = picture.rgb.data() + (static_cast<size_t>(y) * picture.width + x) * 3;
-        return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
-    });
-    return bmp::EncodeBmp(file);
-}
-
 }  // namespace
 
-PictureStore::PictureStore(std::string windowsDir) : dir_(std::move(windowsDir)) {
+PictureStore::PictureStore(std::string windowsDir, InterruptCleanup& cleanup)
+    : dir_(std::move(windowsDir)), cleanup_(cleanup) {
     if (DIR* d = opendir(dir_.c_str())) {
         while (dirent* e = readdir(d)) taken_.insert(Lower(e->d_name));
         closedir(d);
     }
     for (const std::string& key : ProfileKeys(kRecordSection, kRecordFile)) {
-        if (!OurPattern(key)) continue;
+        if (!PictureName(key)) continue;
         char source[PATH_MAX + 16];
         GetPrivateProfileString(kRecordSection, key.c_str(), "", source, sizeof source, kRecordFile);
-        record_.emplace_back(Lower(key), source);
+        record_.emplace_back(key, source);
     }
 }
 
 PictureStore::~PictureStore() {
     if (committed_) return;
-    for (const Prepared& p : prepared_) unlink(p.temp.c_str());
+    for (const Prepared& p : prepared_) {
+        unlink(p.temp.c_str());
+        cleanup_.Forget(p.temp);
+    }
+}
+
+bool PictureStore::RemoveLeftovers() {
+    std::vector<std::string> stale;
+    if (DIR* d = opendir(dir_.c_str())) {
+        while (dirent* e = readdir(d))
+            if (TemporaryName(e->d_name)) stale.push_back(e->d_name);
+        closedir(d);
+    }
+    for (const std::string& name : stale) {
+        std::string path = dir_ + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
+        taken_.erase(Lower(name));
+    }
+    return !stale.empty();
 }
 
 bool PictureStore::Ours(const std::string& name) const {
-    return std::any_of(record_.begin(), record_.end(), [&](const auto& r) { return r.first == Lower(name); });
+    return std::any_of(record_.begin(), record_.end(), [&](const auto& r) { return Lower(r.first) == Lower(name); });
 }
 
 std::string PictureStore::NameFor(const std::string& sourcePath) {
     std::string source = OneLine(Absolute(sourcePath));
     for (const auto& [name, from] : record_) {
-        if (from == source && taken_.count(name)) return name;
+        if (from == source && taken_.count(Lower(name)) && !NumberedName(name)) return name;
     }
-    for (int n = 1; n <= kMaxNumber; ++n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "orv%05d.bmp", n);
-        if (taken_.count(name) || Ours(name)) continue;
-        taken_.insert(name);
-        return name;
-    }
-    return {};
+    std::string name = UniqueDosName(DosStem(sourcePath), [&](const std::string& n) { return taken_.count(Lower(n)) > 0; });
+    if (!name.empty()) taken_.insert(Lower(name));
+    return name;
 }
 
 bool PictureStore::Prepare(const std::string& name, const std::string& sourcePath, const Picture& picture,
@@ -110,7 +136,7 @@ bool PictureStore::Prepare(const std::string& name, const std::string& sourcePat
         return false;
     }
     std::string temp = dir_ + "/." + name + ".XXXXXX";
-    int fd = mkstemp(temp.data());
+    int fd = cleanup_.MakeTemporary(temp);
     if (fd < 0) {
         error = "cannot write in " + dir_ + ": " + std::strerror(errno);
         return false;
@@ -124,6 +150,7 @@ bool PictureStore::Prepare(const std::string& name, const std::string& sourcePat
     ok = (out ? std::fclose(out) : close(fd)) == 0 && ok;
     if (!ok) {
         unlink(temp.c_str());
+        cleanup_.Forget(temp);
         error = "cannot write " + path + ": " + std::strerror(saved);
         return false;
     }
@@ -132,16 +159,16 @@ bool PictureStore::Prepare(const std::string& name, const std::string& sourcePat
 }
 
 bool PictureStore::Commit(std::string& error) {
-    size_t recorded = 0;
-    for (; recorded < prepared_.size(); ++recorded) {
-        const Prepared& p = prepared_[recorded];
-        if (!WritePrivateProfileString(kRecordSection, p.name.c_str(), p.source.c_str(), kRecordFile)) break;
-    }
+    // Recorded before they are put in place: a picture of ours is never in place unrecorded.
+    bool recorded = EditSettingsFile(dir_, kRecordFile, [&](win16::kernel::IniFile& ini) {
+        for (const Prepared& p : prepared_) ini.SetValue(kRecordSection, p.name, p.source);
+    });
     size_t placed = 0;
-    if (recorded == prepared_.size()) {
+    if (recorded) {
         for (; placed < prepared_.size(); ++placed) {
             const Prepared& p = prepared_[placed];
             if (rename(p.temp.c_str(), (dir_ + "/" + p.name).c_str()) != 0) break;
+            cleanup_.Forget(p.temp);
         }
     }
     if (placed == prepared_.size()) {
@@ -151,36 +178,48 @@ bool PictureStore::Commit(std::string& error) {
         }
         return true;
     }
-    error = recorded < prepared_.size() ? "cannot record the pictures in " + dir_ + "/" + kRecordFile
-                                        : "cannot put the pictures in place in " + dir_ + ": " + std::strerror(errno);
+    error = !recorded ? "cannot record the pictures in " + dir_ + "/" + kRecordFile
+                      : "cannot put the pictures in place in " + dir_ + ": " + std::strerror(errno);
     // Nothing half done: the pictures placed so far that are new go again, with their record.
+    std::vector<std::string> unrecord;
     for (size_t i = 0; i < prepared_.size(); ++i) {
         const Prepared& p = prepared_[i];
         if (i < placed && !p.existed) unlink((dir_ + "/" + p.name).c_str());
-        if (i < recorded && !p.existed && !Ours(p.name))
-            WritePrivateProfileString(kRecordSection, p.name.c_str(), nullptr, kRecordFile);
+        if (recorded && !p.existed && !Ours(p.name)) unrecord.push_back(p.name);
     }
+    Forget(unrecord);
     return false;
 }
 
 void PictureStore::Rollback() {
+    std::vector<std::string> unrecord;
     for (const Prepared& p : prepared_) {
         if (p.existed) continue;
         unlink((dir_ + "/" + p.name).c_str());
-        WritePrivateProfileString(kRecordSection, p.name.c_str(), nullptr, kRecordFile);
+        unrecord.push_back(p.name);
     }
+    Forget(unrecord);
 }
 
 void PictureStore::RemoveUnlisted(const std::vector<std::string>& listed) {
     std::set<std::string> keep;
     for (const std::string& name : listed) keep.insert(Lower(name));
+    std::vector<std::string> gone;
     for (const auto& [name, source] : record_) {
-        if (keep.count(name)) continue;
+        if (keep.count(Lower(name))) continue;
         std::string path = dir_ + "/" + name;
         struct stat st;
         if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(path.c_str());
-        WritePrivateProfileString(kRecordSection, name.c_str(), nullptr, kRecordFile);
+        gone.push_back(name);
     }
+    Forget(gone);
+}
+
+void PictureStore::Forget(const std::vector<std::string>& names) {
+    if (names.empty()) return;
+    EditSettingsFile(dir_, kRecordFile, [&](win16::kernel::IniFile& ini) {
+        for (const std::string& name : names) ini.DeleteKey(kRecordSection, name);
+    });
 }
 
 }  // namespace orvanel_import

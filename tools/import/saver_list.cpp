@@ -9,6 +9,7 @@
 
 #include "kernel/kernel_internal.h"
 #include "profile_keys.h"
+#include "settings_edit.h"
 #include "win16.h"
 
 namespace orvanel_import {
@@ -61,17 +62,10 @@ bool ListWritable(const std::string& windowsDir, std::string& error) {
     return Writable(windowsDir, true, error) && (file.empty() || Writable(file, true, error));
 }
 
-bool WriteList(const std::vector<std::string>& values, const ListEntries& before) {
-    for (int i = 0; i < kListSize; ++i) {
-        std::string key = Key(i);
-        if (WritePrivateProfileString(kSection, key.c_str(), values[static_cast<size_t>(i)].c_str(), kFile)) continue;
-        for (int j = 0; j < i; ++j) {
-            const auto& old = before[static_cast<size_t>(j)];
-            WritePrivateProfileString(kSection, Key(j).c_str(), old ? old->c_str() : nullptr, kFile);
-        }
-        return false;
-    }
-    return true;
+bool WriteList(const std::string& windowsDir, const std::vector<std::string>& values) {
+    return EditSettingsFile(windowsDir, kFile, [&](win16::kernel::IniFile& ini) {
+        for (int i = 0; i < kListSize; ++i) ini.SetValue(kSection, Key(i), values[static_cast<size_t>(i)]);
+    });
 }
 
 }  // namespace orvanel_import

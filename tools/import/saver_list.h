@@ -1,6 +1,6 @@
-// The saver's list of pictures, BITMAP1 to BITMAP15 in its section of control.ini, read and
-// written through the platform's profile functions, so that the saver and its dialog see an
-// ordinary list.
+// The saver's list of pictures, BITMAP1 to BITMAP15 in its section of control.ini, read through
+// the platform's profile functions and written by its settings-file code, so that the saver and
+// its dialog see an ordinary list.
 #pragma once
 
 #include <optional>
@@ -23,8 +23,8 @@ bool Listed(const std::optional<std::string>& entry);
 // writable (a file without write permission counts as read-only, as on DOS).
 bool ListWritable(const std::string& windowsDir, std::string& error);
 
-// Writes every key; when one write fails, the keys already written get their old values back (a
-// missing key is removed again), and false is returned.
-bool WriteList(const std::vector<std::string>& values, const ListEntries& before);
+// Writes all kListSize keys in one write of the file: a kill or a failure leaves the old list
+// whole, else the new one is there whole. The section's other keys stay as they are.
+bool WriteList(const std::string& windowsDir, const std::vector<std::string>& values);
 
 }  // namespace orvanel_import
