@@ -1364,6 +1364,8 @@ UINT WINAPI RealizePalette(HDC hdc);
 #define LOGPIXELSX 88
 #define LOGPIXELSY 90
 #define SIZEPALETTE 104
+#define NUMRESERVED 106
+#define COLORRES 108
 #define RASTERCAPS 38
 #define RC_PALETTE 0x0100
 
@@ -1391,6 +1393,7 @@ BOOL WINAPI PatBlt(HDC hdc, int nLeftRect, int nTopRect, int nwidth, int nheight
 HPALETTE WINAPI CreatePalette(const LOGPALETTE FAR* lplgpl);
 UINT WINAPI GetPaletteEntries(HPALETTE hpal, UINT iStart, UINT cEntries, PALETTEENTRY FAR* lppe);
 UINT WINAPI GetNearestPaletteIndex(HPALETTE hpal, COLORREF clrref);
+UINT WINAPI GetSystemPaletteEntries(HDC hdc, UINT iStart, UINT cEntries, PALETTEENTRY FAR* lppe);
 HBRUSH WINAPI CreateSolidBrush(COLORREF clrref);
 HBRUSH WINAPI CreateBrushIndirect(LOGBRUSH FAR* lplb);
 HPEN WINAPI CreatePen(int fnPenStyle, int nWidth, COLORREF clrref);

@@ -156,7 +156,7 @@ std::vector<uint32_t> ColourTable(const std::vector<Colour>& colours, size_t ent
 }
 
 // ---- The banner ----------------------------------------------------------------------------------
-enum BannerColour : uint8_t { kBlack = 0, kWhite = 1, kNearWhite = 2, kDarkRed = 3 };
+enum BannerColour : uint8_t { kBlack = 0, kWhite = 1, kLightGrey = 2, kDarkRed = 3 };
 
 Canvas DrawBanner() {
     Canvas c(288, 74, kBlack);
@@ -165,17 +165,17 @@ Canvas DrawBanner() {
     // and a white core.
     const double cx = 40.0;
     DrawFlame(c, cx, 3.0, 31.0, 8.0, kDarkRed);
-    DrawFlame(c, cx, 10.0, 30.0, 5.0, kNearWhite);
+    DrawFlame(c, cx, 10.0, 30.0, 5.0, kLightGrey);
     DrawFlame(c, cx, 17.0, 29.0, 2.6, kWhite);
     c.Fill(39, 29, 40, 34, kDarkRed);                 // wick
     c.Fill(33, 34, 46, 63, kDarkRed);                 // body
-    c.Fill(33, 34, 46, 35, kNearWhite);               // the rim of the melted top
-    c.Fill(35, 36, 36, 60, kNearWhite);               // highlight down the body
-    c.Fill(44, 36, 44, 41, kNearWhite);               // a drop of wax running down
-    c.Set(44, 42, kNearWhite);
+    c.Fill(33, 34, 46, 35, kLightGrey);               // the rim of the melted top
+    c.Fill(35, 36, 36, 60, kLightGrey);               // highlight down the body
+    c.Fill(44, 36, 44, 41, kLightGrey);               // a drop of wax running down
+    c.Set(44, 42, kLightGrey);
     c.Fill(26, 64, 53, 65, kWhite);                   // dish
-    c.Fill(28, 66, 51, 67, kNearWhite);
-    c.Fill(31, 68, 48, 68, kNearWhite);
+    c.Fill(28, 66, 51, 67, kLightGrey);
+    c.Fill(31, 68, 48, 68, kLightGrey);
 
     // The name, white with a dark red shadow, and a rule and the version under it.
     const int titleScale = 4, titleX = 76, titleY = 8;
@@ -186,12 +186,13 @@ Canvas DrawBanner() {
     c.Fill(titleX, 46, right, 47, kDarkRed);
     const int smallScale = 2;
     int versionWidth = TextWidth(kSmallFace, "Version 1.2", smallScale, 1);
-    DrawText(c, kSmallFace, "Version 1.2", right + 1 - versionWidth, 53, smallScale, 1, kNearWhite, false);
+    DrawText(c, kSmallFace, "Version 1.2", right + 1 - versionWidth, 53, smallScale, 1, kLightGrey, false);
     return c;
 }
 
 std::vector<uint8_t> EncodeBanner(const Canvas& c) {
-    const std::vector<Colour> colours = {{0, 0, 0}, {255, 255, 255}, {224, 224, 216}, {128, 0, 0}};
+    // Static colours only (the 16 of VGA among them), so that the banner looks the same at every depth.
+    const std::vector<Colour> colours = {{0, 0, 0}, {255, 255, 255}, {192, 192, 192}, {128, 0, 0}};
     bmp::BmpFile file;
     file.width = c.width;
     file.height = c.height;

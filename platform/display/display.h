@@ -20,14 +20,27 @@ struct Size {
 };
 
 // The screen's pixels as a display reads them: 0x00RRGGBB, top row first, `pitch` pixels from
-// one row to the next. The core owns and writes them; the display only reads.
+// one row to the next. The core owns and writes them; the display only reads. On a palette
+// screen (256 or 16 colours) the pixels are indices and `colors` is the hardware palette, the
+// colour each index shows at this moment: a display turns them into colours with ShownRow when
+// it presents, and is told that the whole screen changed when the palette does.
 struct Framebuffer {
     const uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
     int pitch = 0;
+    const uint32_t* colors = nullptr;  // 256 entries; null for true colour
     const uint32_t* Row(int y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
 };
+
+// `n` pixels of the screen from `src` as the monitor shows them now, 0x00RRGGBB, into `dst`.
+inline void ShownRow(const Framebuffer& fb, const uint32_t* src, int n, uint32_t* dst) {
+    if (!fb.colors) {
+        for (int i = 0; i < n; ++i) dst[i] = src[i];
+        return;
+    }
+    for (int i = 0; i < n; ++i) dst[i] = fb.colors[src[i] & 0xFF];
+}
 
 // Screen pixels, right and bottom excluded.
 struct Rect {

@@ -46,9 +46,11 @@ bool Encode(FILE* file, const Framebuffer& surface, png_bytep rowBuffer, PngFail
     for (int y = 0; y < surface.height; ++y) {
         const uint32_t* row = surface.Row(y);
         for (int x = 0; x < surface.width; ++x) {
-            rowBuffer[3 * x] = static_cast<png_byte>(row[x] >> 16);
-            rowBuffer[3 * x + 1] = static_cast<png_byte>(row[x] >> 8);
-            rowBuffer[3 * x + 2] = static_cast<png_byte>(row[x]);
+            uint32_t shown = 0;
+            ShownRow(surface, row + x, 1, &shown);
+            rowBuffer[3 * x] = static_cast<png_byte>(shown >> 16);
+            rowBuffer[3 * x + 1] = static_cast<png_byte>(shown >> 8);
+            rowBuffer[3 * x + 2] = static_cast<png_byte>(shown);
         }
         png_write_row(png, rowBuffer);
     }

@@ -75,7 +75,16 @@ void SdlPresenter::Copy(const Rect& r, const Rect& out) {
     for (int y = out.top; y < out.bottom; ++y) {
         auto* line = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * surface_->pitch) + out.left;
         uint32_t* dst = direct ? line : row_.data();
-        if (identity_) {
+        if (fb_.colors) {  // a palette screen: each index as the hardware palette shows it now
+            const uint32_t* src = fb_.Row(identity_ ? y - oy_ : yFrom_[static_cast<size_t>(y - oy_)]);
+            if (identity_) {
+                ShownRow(fb_, src + r.left, n, dst);
+            } else {
+                const int* from = xFrom_.data() + (out.left - ox_);
+                for (int i = 0; i < n; ++i) ShownRow(fb_, src + from[i], 1, dst + i);
+            }
+            for (int i = 0; opaque && i < n; ++i) dst[i] |= opaque;
+        } else if (identity_) {
             const uint32_t* src = fb_.Row(y - oy_) + r.left;
             if (opaque) {
                 for (int i = 0; i < n; ++i) dst[i] = src[i] | opaque;

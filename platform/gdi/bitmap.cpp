@@ -1,7 +1,9 @@
 // Device-dependent bitmaps: monochrome (black and white) or colour (32 bits a pixel here).
 #include <cstring>
+#include <optional>
 
 #include "gdi_state.h"
+#include "palette.h"
 #include "kernel/kernel_internal.h"
 #include "pixel_pool.h"
 
@@ -52,6 +54,9 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT cbPlanes, UINT cbBits,
     if (!h || !lpvBits) return WORD_HANDLE(HBITMAP, h);
     Surface& s = static_cast<BitmapObj*>(Peek(h))->Pixels();
     const auto* src = static_cast<const uint8_t*>(lpvBits);
+    // At a palette depth the colours become the nearest static colours.
+    std::optional<ColorMatch> match;
+    if (depth != 1 && Palettized()) match.emplace(DefaultPalette());
     // Device-dependent rows are padded to 16 bits.
     size_t stride = depth == 1 ? (static_cast<size_t>(nWidth) + 15) / 16 * 2
                                : (static_cast<size_t>(nWidth) * (depth / 8) + 1) / 2 * 2;
@@ -64,6 +69,7 @@ HBITMAP WINAPI CreateBitmap(int nWidth, int nHeight, UINT cbPlanes, UINT cbBits,
             } else {
                 const uint8_t* p = row + static_cast<size_t>(x) * (depth / 8);
                 out[x] = (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+                if (match) out[x] = (*match)(out[x]);
             }
         }
     }

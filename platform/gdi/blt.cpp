@@ -27,23 +27,24 @@ struct SourceMap {
     }
 };
 
+// `ones` is the destination's white: at a palette depth the bits an index has.
 template <typename Map>
-void RowOp(unsigned rop3, uint32_t p, const uint32_t* s, uint32_t* d, int n, const Map& map) {
+void RowOp(unsigned rop3, uint32_t p, const uint32_t* s, uint32_t* d, int n, const Map& map, uint32_t ones) {
     switch (rop3) {
     case 0xCC: for (int i = 0; i < n; ++i) d[i] = map(s[i]); break;
-    case 0x33: for (int i = 0; i < n; ++i) d[i] = ~map(s[i]) & 0xFFFFFF; break;
+    case 0x33: for (int i = 0; i < n; ++i) d[i] = ~map(s[i]) & ones; break;
     case 0x88: for (int i = 0; i < n; ++i) d[i] &= map(s[i]); break;
     case 0xEE: for (int i = 0; i < n; ++i) d[i] |= map(s[i]); break;
     case 0x66: for (int i = 0; i < n; ++i) d[i] ^= map(s[i]); break;
-    default: for (int i = 0; i < n; ++i) d[i] = Rop3(rop3, p, map(s[i]), d[i]);
+    default: for (int i = 0; i < n; ++i) d[i] = Rop3(rop3, p, map(s[i]), d[i]) & ones;
     }
 }
 
 // Rows through a raster operation or a format change, out of line: its many instances would
 // crowd the copies around it.
 [[gnu::noinline]] void MappedRows(unsigned rop3, uint32_t pattern, const uint32_t* in, size_t inStride, uint32_t* out,
-                                  size_t outStride, int n, int rows, const SourceMap& map) {
-    for (int y = 0; y < rows; ++y, out += outStride, in += inStride) RowOp(rop3, pattern, in, out, n, map);
+                                  size_t outStride, int n, int rows, const SourceMap& map, uint32_t ones) {
+    for (int y = 0; y < rows; ++y, out += outStride, in += inStride) RowOp(rop3, pattern, in, out, n, map, ones);
 }
 
 // Records a copy to the screen (when anyone reads the record) and tells the display what it
@@ -139,7 +140,7 @@ bool CopyMapped(const Target& dt, const Target& st, const CopyPlan& plan, unsign
         IRect i = Intersect(piece, d);
         if (i.Empty()) continue;
         MappedRows(rop3, pattern, sourceRow(i.top, i.left), inStride, dt.surface->Row(i.top) + i.left, outStride,
-                   i.right - i.left, i.bottom - i.top, map);
+                   i.right - i.left, i.bottom - i.top, map, Ones(dt));
         UnionInto(touched, i);
     }
     return true;

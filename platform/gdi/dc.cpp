@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "gdi_state.h"
+#include "palette.h"
 #include "kernel/kernel_internal.h"
 
 namespace win16::gdi {
@@ -63,6 +64,8 @@ Surface& CreateScreen(int width, int height, uint32_t* lent) {
     GdiState& s = State();
     s.screen = nullptr;
     s.ownScreen.reset();  // the old screen's memory goes before the new one's is taken
+    SetScreenBits(kernel::Settings().screenBits);
+    if (Palettized()) lent = nullptr;
     s.ownScreen = std::make_unique<Surface>(lent ? Surface::LentScreen(width, height, lent) : Surface::Screen(width, height));
     s.screen = s.ownScreen.get();
     s.bitmapLead = lent ? BitmapLead(reinterpret_cast<uintptr_t>(lent)) : 0;
@@ -82,13 +85,15 @@ Surface* KeepScreen() {
     return s.screen;
 }
 
-void AttachScreen(Surface* screen) {
+void AttachScreen(Surface* screen, int bits) {
     GdiState& s = State();
+    SetScreenBits(bits);
     s.screen = screen;
     if (screen != s.ownScreen.get()) s.ownScreen.reset();
     s.bltLogFile = !kernel::Settings().bltLog.empty();
 }
 Surface* Screen() { return State().screen; }
+const uint32_t* HardwareColors() { return Palettized() ? State().colors.hardware.data() : nullptr; }
 
 HDC CreateScreenDC(POINT origin, const std::vector<RECT>& clip) {
     auto dc = std::make_unique<DCObj>();
@@ -169,16 +174,21 @@ BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC) {
 
 int WINAPI GetDeviceCaps(HDC hdc, int iCapability) {
     Surface* s = State().screen;
+    const int bits = State().colors.bits;
     switch (iCapability) {
     case HORZRES: return s ? s->width : 640;
     case VERTRES: return s ? s->height : 480;
-    case BITSPIXEL: return 24;
+    case BITSPIXEL: return bits;
     case PLANES: return 1;
-    case NUMCOLORS: return -1;
+    // A palette device counts its static colours; true colour has more than an int says.
+    case NUMCOLORS: return bits == 8 ? kStaticColors : (bits == 4 ? kVgaColors : -1);
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;
-    case SIZEPALETTE: return 0;
-    case RASTERCAPS: return 0x0001 | 0x0008 | 0x0080 | 0x0200;  // bitblt, >64K bitmaps, DIBs, DIB to device
+    case SIZEPALETTE: return bits == 8 ? 256 : 0;
+    case NUMRESERVED: return bits == 8 ? kStaticColors : 0;
+    case COLORRES: return bits == 8 ? 18 : 0;  // the DAC's 6 bits a primary
+    case RASTERCAPS:  // bitblt, >64K bitmaps, DIBs, DIB to device; a palette at 8 bits
+        return 0x0001 | 0x0008 | 0x0080 | 0x0200 | (bits == 8 ? RC_PALETTE : 0);
     default: return 0;
     }
 }

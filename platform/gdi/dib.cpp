@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -319,8 +320,17 @@ void BuildLut(const DibInfo& info, UINT use, const PaletteObj& palette, bool mon
     }
 }
 
+void DeviceLut(const DibInfo& info, UINT use, const PaletteObj& palette, uint32_t lut[256]) {
+    if (use == DIB_PAL_COLORS) {
+        for (int i = 0; i < info.colorCount; ++i) lut[i] = EntryPixel(palette, ReadAt<WORD>(info.colors + 2 * i));
+        return;
+    }
+    ColorMatch match(palette);
+    for (int i = 0; i < info.colorCount; ++i) lut[i] = match(lut[i]);
+}
+
 void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines, const uint32_t* lut, bool mono,
-                 Surface& dst, int ox, int oy) {
+                 Surface& dst, int ox, int oy, ColorMatch* match) {
     RowConverter convert = ConverterFor(info.bitCount);
     // Columns of the DIB that land inside dst.
     long long c0 = std::max<long long>(0, -static_cast<long long>(ox));
@@ -345,6 +355,8 @@ void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT line
         convert(bits + info.stride * k, static_cast<int>(c0), static_cast<int>(c1 - c0), lut, tables, out);
         if (mono && info.bitCount == 24)
             for (long long i = 0; i < c1 - c0; ++i) out[i] = ToMono(out[i]);
+        else if (match && info.bitCount == 24)
+            match->Row(out, static_cast<size_t>(c1 - c0));
     }
     if (tables.stream) StreamDone();
 }
@@ -368,11 +380,27 @@ using namespace win16::gdi;
 
 namespace {
 
+// The palette a conversion goes through: the DC's for palette indices and, at a palette
+// depth, for the nearest colours of RGB ones too.
 const PaletteObj& PaletteForUse(HDC hdc, UINT use) {
-    if (use == DIB_PAL_COLORS)
+    if (use == DIB_PAL_COLORS || Palettized())
         if (DCObj* dc = Lookup<DCObj>(hdc)) return SelectedPalette(*dc);
-    return *static_cast<PaletteObj*>(Peek(State().stock[DEFAULT_PALETTE]));
+    return DefaultPalette();
 }
+
+// At a palette depth a colour bitmap or the screen holds indices: the colour table's pixels,
+// and a 24-bit picture's, become the device's.
+struct DeviceColors {
+    std::optional<ColorMatch> match;
+    DeviceColors(const DibInfo& info, UINT use, const PaletteObj& palette, bool mono, uint32_t lut[256]) {
+        if (mono || !Palettized()) return;
+        if (info.bitCount == 24)
+            match.emplace(palette);
+        else
+            DeviceLut(info, use, palette, lut);
+    }
+    ColorMatch* Match() { return match ? &*match : nullptr; }
+};
 
 // The scan lines actually taken from a band of `count` lines from `start`.
 UINT BandLines(const DibInfo& info, UINT start, UINT count) {
@@ -393,14 +421,16 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP hbmp, UINT uStartScan, UINT cScanLines, co
     UINT lines = BandLines(info, uStartScan, cScanLines);
     if (!lines) return 0;
     uint32_t lut[256];
-    BuildLut(info, fuColorUse, PaletteForUse(hdc, fuColorUse), bm->mono, lut);
+    const PaletteObj& palette = PaletteForUse(hdc, fuColorUse);
+    BuildLut(info, fuColorUse, palette, bm->mono, lut);
+    DeviceColors device(info, fuColorUse, palette, bm->mono, lut);
     const auto* bits = static_cast<const uint8_t*>(lpvBits);
     // A picture of the bitmap's own size, all its lines at once, writes every pixel.
     bool whole = info.compression == BI_RGB && uStartScan == 0 && lines == static_cast<UINT>(info.height) &&
                  info.height == bm->surface.height && info.width >= bm->surface.width;
     Surface& target = whole ? bm->Overwritten() : bm->Pixels();
     if (info.compression == BI_RGB)
-        ConvertRows(info, bits, uStartScan, lines, lut, bm->mono, target, 0, 0);
+        ConvertRows(info, bits, uStartScan, lines, lut, bm->mono, target, 0, 0, device.Match());
     else
         ConvertRle(info, bits, uStartScan, lines, lut, bm->mono, target, 0, 0);
     return static_cast<int>(lines);
@@ -427,12 +457,14 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int XDest, int YDest, int cx, int cy, int 
     // The band as a top-down picture: band row 0 is the top-most scan of the band.
     Surface band(info.width, static_cast<int>(lines), 0);
     uint32_t lut[256];
-    BuildLut(info, fuColorUse, PaletteForUse(hdc, fuColorUse), t.mono, lut);
+    const PaletteObj& palette = PaletteForUse(hdc, fuColorUse);
+    BuildLut(info, fuColorUse, palette, t.mono, lut);
+    DeviceColors device(info, fuColorUse, palette, t.mono, lut);
     long long bandTop = info.topDown ? uStartScan : static_cast<long long>(info.height) - uStartScan - lines;
     const auto* bits = static_cast<const uint8_t*>(lpvBits);
     int oy = static_cast<int>(-bandTop);
     if (info.compression == BI_RGB)
-        ConvertRows(info, bits, uStartScan, lines, lut, t.mono, band, 0, oy);
+        ConvertRows(info, bits, uStartScan, lines, lut, t.mono, band, 0, oy, device.Match());
     else
         ConvertRle(info, bits, uStartScan, lines, lut, t.mono, band, 0, oy);
     // Source rectangle in top-down rows of the whole DIB; YSrc counts from the bottom for a

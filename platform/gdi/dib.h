@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "gdi_state.h"
+#include "palette.h"
 
 namespace win16::gdi {
 
@@ -31,11 +32,16 @@ size_t ColorTableBytes(const DibInfo& info, UINT use);
 // DIB_PAL_COLORS); black and white only when `mono`.
 void BuildLut(const DibInfo& info, UINT use, const PaletteObj& palette, bool mono, uint32_t lut[256]);
 
+// At a palette depth, the pixels of a colour table (BuildLut's) as the device's, through
+// `palette`: palette indices by its mapping, RGB colours the nearest of its colours as realised.
+void DeviceLut(const DibInfo& info, UINT use, const PaletteObj& palette, uint32_t lut[256]);
+
 // Converts `lines` uncompressed rows from `bits` (row 0 of the buffer is scan `first`, scans
 // counted in the DIB's own order) into `dst`, the DIB's top row landing on dst row `oy` and its
-// column 0 on dst column `ox`; what falls outside `dst` is skipped.
+// column 0 on dst column `ox`; what falls outside `dst` is skipped. With `match`, 24-bit pixels
+// become the device's nearest colours.
 void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines, const uint32_t* lut, bool mono,
-                 Surface& dst, int ox, int oy);
+                 Surface& dst, int ox, int oy, ColorMatch* match = nullptr);
 
 // Decodes an RLE DIB (rle.cpp) onto `dst` as ConvertRows does; pixels the stream skips keep
 // their value.

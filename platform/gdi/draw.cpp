@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "gdi_state.h"
+#include "palette.h"
 
 namespace win16::gdi {
 
@@ -141,7 +142,7 @@ COLORREF WINAPI SetPixel(HDC hdc, int nXPos, int nYPos, COLORREF clrref) {
     uint32_t p = ResolveColor(*t.dc, clrref, t.mono);
     t.surface->Row(static_cast<int>(y))[x] = p;
     NotifyScreen(t, {static_cast<int>(x), static_cast<int>(y), static_cast<int>(x) + 1, static_cast<int>(y) + 1});
-    return PixelToRgb(p);
+    return PixelToRgb(t.mono ? p : ShownColor(p));
 }
 
 COLORREF WINAPI GetPixel(HDC hdc, int nXPos, int nYPos) {
@@ -149,7 +150,8 @@ COLORREF WINAPI GetPixel(HDC hdc, int nXPos, int nYPos) {
     if (!MakeTarget(hdc, t)) return kInvalidColor;
     long long x = static_cast<long long>(nXPos) + t.dx, y = static_cast<long long>(nYPos) + t.dy;
     if (!InClip(t, x, y)) return kInvalidColor;
-    return PixelToRgb(t.surface->Row(static_cast<int>(y))[x]);
+    const uint32_t p = t.surface->Row(static_cast<int>(y))[x];
+    return PixelToRgb(t.mono ? p : ShownColor(p));
 }
 
 }  // extern "C"

@@ -15,13 +15,18 @@ namespace win16::gdi {
 // The screen: GDI's own surface of the display's size (placed apart from every bitmap's
 // pixels), made afresh by CreateScreen, or in memory a display lends (`lent`: width * height
 // pixels, rows back to back, which it shows without a copy); or a caller's surface, attached for
-// GDI's own tests.
+// GDI's own tests. CreateScreen takes the depth the platform settings give; a screen of a
+// palette depth is never made in lent memory (its pixels are indices, not what is shown).
 Surface& CreateScreen(int width, int height, uint32_t* lent = nullptr);
 // The screen's pixels copied into GDI's own memory, for a display that takes back what it lent;
 // null without a screen.
 Surface* KeepScreen();
-void AttachScreen(Surface* screen);
+void AttachScreen(Surface* screen, int bits = 24);
 Surface* Screen();
+// At a palette depth (8 or 4 bits) the screen's pixels are indices into the hardware palette,
+// the 256 colours (0x00RRGGBB) the monitor shows for them now, which change when a palette is
+// realised (the screen is then reported changed as a whole); null at true colour.
+const uint32_t* HardwareColors();
 
 // A DC that draws on the screen with its logical (0, 0) at `origin` and output limited to the
 // union of `clip` (screen coordinates). USER makes one for GetDC/BeginPaint and destroys it at

@@ -12,6 +12,7 @@
 #include "gdi_internal.h"
 #include "kernel/handle_table.h"
 #include "surface.h"
+#include "system_palette.h"
 #include "win16.h"
 
 namespace win16::gdi {
@@ -99,6 +100,13 @@ struct PaletteObj : GdiObject {
     static constexpr ObjKind kKind = ObjKind::Palette;
     PaletteObj() : GdiObject(kKind) {}
     std::vector<PALETTEENTRY> entries;
+    // At a palette depth, the system palette entry each entry maps to (palette.cpp): fixed by
+    // the last realisation, or, for a palette never realised, worked out afresh for the system
+    // palette of `mappedVersion`.
+    mutable std::vector<uint8_t> mapping;
+    mutable uint32_t mappedVersion = 0;
+    mutable bool realised = false;
+    bool systemDefault = false;  // the stock DEFAULT_PALETTE: the static colours
 };
 
 struct BitmapObj : GdiObject {
@@ -140,6 +148,7 @@ struct ClipOp {
 // What SaveDC saves.
 struct DCState {
     WORD pen = 0, brush = 0, font = 0, palette = 0, bitmap = 0;
+    bool paletteBackground = false;  // SelectPalette's bForceBackground
     // The object `bitmap` names, kept beside it so that a copy from the DC does not look it up
     // (a bitmap that a DC's state holds cannot be deleted); set wherever `bitmap` is.
     BitmapObj* bitmapObject = nullptr;
@@ -175,6 +184,7 @@ struct GdiState {
     WORD stock[SYSTEM_FIXED_FONT + 1] = {};
     WORD defaultBitmap = 0;  // the 1x1 monochrome bitmap of a fresh memory DC
     Surface* screen = nullptr;
+    ScreenColors colors;  // the screen's depth and, at a palette depth, the system palette
     std::unique_ptr<Surface> ownScreen;  // the screen made by CreateScreen
     size_t bitmapLead = 0;               // where large bitmaps start, for the screen's place
     std::function<void(const RECT&, ScreenWrite)> observer;
@@ -256,6 +266,8 @@ inline bool MakeTarget(HDC hdc, Target& t, bool withClip = true) {
     return true;
 }
 uint32_t ResolveColor(const DCObj& dc, COLORREF c, bool mono);
+// A pixel of the target with every bit set (white): what inversions flip.
+inline uint32_t Ones(const Target& t) { return t.mono ? kWhite : State().colors.ones; }
 // The brush of the DC as a pixel; false for a null brush.
 bool BrushPixel(const Target& t, WORD brush, uint32_t& pixel);
 

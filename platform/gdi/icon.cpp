@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "dib.h"
 #include "font.h"
@@ -176,12 +177,20 @@ BOOL WINAPI DrawIcon(HDC hdc, int x, int y, HICON hicon) {
     const Surface& img = icon->image;
     IRect box = t.Device(x, y, img.width, img.height);
     IRect touched;
+    // At a palette depth the image's colours become the nearest static colours (16 at 4 bits).
+    std::optional<Surface> device;
+    if (Palettized() && !t.mono) {
+        device.emplace(img.width, img.height, 0);
+        ColorMatch match(DefaultPalette());
+        for (size_t k = 0; k < img.pixels.size(); ++k) device->pixels[k] = match(img.pixels[k]);
+    }
+    const Surface& shown = device ? *device : img;
     for (const IRect& piece : t.Clip()) {
         IRect i = Intersect(piece, box);
         if (i.Empty()) continue;
         for (int py = i.top; py < i.bottom; ++py) {
             int iy = py - box.top;
-            const uint32_t* src = img.Row(iy) - box.left;
+            const uint32_t* src = shown.Row(iy) - box.left;
             const uint8_t* keep = icon->mask.data() + static_cast<size_t>(iy) * img.width - box.left;
             uint32_t* out = t.surface->Row(py);
             for (int px = i.left; px < i.right; ++px) {

@@ -248,9 +248,11 @@ int WINAPI GetObject(HGDIOBJ hgdiobj, int cbBuffer, void FAR* lpvObject) {
         bm.bmType = 0;
         bm.bmWidth = static_cast<int16_t>(b->surface.width);
         bm.bmHeight = static_cast<int16_t>(b->surface.height);
-        bm.bmWidthBytes = static_cast<int16_t>(b->mono ? (b->surface.width + 15) / 16 * 2 : b->surface.width * 4);
+        // A colour bitmap has the screen's format: 32 bits a pixel at true colour, else the depth.
+        const int bits = b->mono ? 1 : (Palettized() ? State().colors.bits : 32);
+        bm.bmWidthBytes = static_cast<int16_t>((b->surface.width * bits + 15) / 16 * 2);
         bm.bmPlanes = 1;
-        bm.bmBitsPixel = b->mono ? 1 : 32;
+        bm.bmBitsPixel = static_cast<BYTE>(bits);
         bm.bmBits = 0;
         return CopyOut(bm, cbBuffer, lpvObject);
     }

@@ -8,14 +8,18 @@ namespace win16::gdi {
 
 uint32_t ResolveColor(const DCObj& dc, COLORREF c, bool mono) {
     uint32_t pixel;
-    if ((c >> 24) == 1) {  // PALETTEINDEX: an entry of the selected logical palette
+    const bool index = (c >> 24) == 1;  // PALETTEINDEX: an entry of the selected logical palette
+    if (index) {
         const PaletteObj& pal = SelectedPalette(dc);
         WORD i = static_cast<WORD>(c);
+        if (Palettized() && !mono) return EntryPixel(pal, i);
         pixel = i < pal.entries.size()
                     ? (uint32_t(pal.entries[i].peRed) << 16) | (uint32_t(pal.entries[i].peGreen) << 8) | pal.entries[i].peBlue
                     : 0;
     } else {
         pixel = RgbToPixel(c & 0xFFFFFF);
+        // No dithering: a solid colour the palette lacks is drawn in its nearest colour.
+        if (Palettized() && !mono) return MatchColor(SelectedPalette(dc), pixel);
     }
     return mono ? ToMono(pixel) : pixel;
 }
@@ -44,10 +48,10 @@ void FillDevice(const Target& t, const IRect& r, uint32_t pattern, unsigned rop3
     case 0xAA: return;  // the destination as it is
     case 0x00:  // BLACKNESS
     case 0xFF:  // WHITENESS
-        pattern = rop3 ? kWhite : 0;
+        pattern = rop3 ? Ones(t) : 0;
         [[fallthrough]];
     case 0xF0: ForEachSpan(t, r, touched, [&](uint32_t* a, uint32_t* b) { std::fill(a, b, pattern); }); return;
-    case 0x55: pattern = kWhite; [[fallthrough]];
+    case 0x55: pattern = Ones(t); [[fallthrough]];
     case 0x5A:
         ForEachSpan(t, r, touched, [&](uint32_t* a, uint32_t* b) {
             for (; a < b; ++a) *a ^= pattern;
@@ -55,7 +59,7 @@ void FillDevice(const Target& t, const IRect& r, uint32_t pattern, unsigned rop3
         return;
     default:
         ForEachSpan(t, r, touched, [&](uint32_t* a, uint32_t* b) {
-            for (; a < b; ++a) *a = Rop3(rop3, pattern, 0, *a);
+            for (const uint32_t ones = Ones(t); a < b; ++a) *a = Rop3(rop3, pattern, 0, *a) & ones;
         });
     }
 }
@@ -71,7 +75,7 @@ void FillDeviceRop2(const Target& t, const IRect& r, uint32_t pen, int rop2, IRe
     case 11: return;  // R2_NOP
     default:
         ForEachSpan(t, r, touched, [&](uint32_t* a, uint32_t* b) {
-            for (; a < b; ++a) *a = Rop2(rop2, pen, *a);
+            for (const uint32_t ones = Ones(t); a < b; ++a) *a = Rop2(rop2, pen, *a) & ones;
         });
     }
 }

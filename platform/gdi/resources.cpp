@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "dib.h"
@@ -61,8 +62,15 @@ HBITMAP WINAPI LoadBitmap(HINSTANCE hinst, LPCSTR lpszBitmap) {
     uint32_t lut[256];
     PaletteObj none;
     BuildLut(info, DIB_RGB_COLORS, none, false, lut);
+    // At a palette depth the bitmap holds the nearest of the static colours.
+    std::optional<ColorMatch> match;
+    if (Palettized()) {
+        DeviceLut(info, DIB_RGB_COLORS, DefaultPalette(), lut);
+        match.emplace(DefaultPalette());
+    }
     if (info.compression == BI_RGB)
-        ConvertRows(info, bits, 0, static_cast<UINT>(info.height), lut, false, bm->Pixels(), 0, 0);
+        ConvertRows(info, bits, 0, static_cast<UINT>(info.height), lut, false, bm->Pixels(), 0, 0,
+                    match ? &*match : nullptr);
     else
         ConvertRle(info, bits, 0, static_cast<UINT>(info.height), lut, false, bm->Pixels(), 0, 0);
     return WORD_HANDLE(HBITMAP, h);

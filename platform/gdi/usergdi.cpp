@@ -51,10 +51,11 @@ void InvertDots(const Target& t, const IRect& line, const IRect& frame, IRect& t
     for (const IRect& piece : t.Clip()) {
         IRect i = Intersect(piece, line);
         if (i.Empty()) continue;
+        const uint32_t ones = Ones(t);
         for (int y = i.top; y < i.bottom; ++y) {
             uint32_t* row = t.surface->Row(y);
             for (int x = i.left; x < i.right; ++x)
-                if (((x - frame.left) + (y - frame.top)) % 2 == 0) row[x] ^= kWhite;
+                if (((x - frame.left) + (y - frame.top)) % 2 == 0) row[x] ^= ones;
         }
         UnionInto(touched, i);
     }

@@ -20,6 +20,7 @@ struct PlatformSettings {
     std::string systemDir;    // WIN16_SYSDIR; default: windowsDir + "/system"
     int screenWidth = 0;      // WIN16_SCREEN=WxH; 0 when not given (the display decides)
     int screenHeight = 0;
+    int screenBits = 24;      // WIN16_SCREEN=WxHxD: 24 true colour, 8 a 256-colour palette, 4 the 16 VGA colours
     std::string display;      // WIN16_DISPLAY: "headless", "sdl" or empty (choose)
     std::string script;       // WIN16_SCRIPT: path of the headless script, empty for none
     std::string bltLog;       // WIN16_BLTLOG: file to which every copy to the screen is logged

@@ -41,8 +41,9 @@ std::string DefaultWindowsDirectory() {
     return (config == "/" ? "" : config) + "/orvanel";
 }
 
-// "WxH" with both sides positive and small enough for 16-bit coordinates.
-bool ParseScreen(const std::string& text, int& width, int& height) {
+// "WxH" or "WxHxD" with both sides positive and small enough for 16-bit coordinates, and D one
+// of the depths a screen of the time had (24 is today's true colour).
+bool ParseScreen(const std::string& text, int& width, int& height, int& bits) {
     const char* p = text.c_str();
     char* end = nullptr;
     errno = 0;
@@ -50,10 +51,18 @@ bool ParseScreen(const std::string& text, int& width, int& height) {
     if (end == p || (*end != 'x' && *end != 'X') || errno) return false;
     const char* q = end + 1;
     long h = std::strtol(q, &end, 10);
-    if (end == q || *end != '\0' || errno) return false;
+    if (end == q || errno) return false;
+    long d = 24;
+    if (*end == 'x' || *end == 'X') {
+        const char* r = end + 1;
+        d = std::strtol(r, &end, 10);
+        if (end == r || errno || (d != 4 && d != 8 && d != 24)) return false;
+    }
+    if (*end != '\0') return false;
     if (w <= 0 || h <= 0 || w > 32767 || h > 32767) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
+    bits = static_cast<int>(d);
     return true;
 }
 
@@ -96,11 +105,12 @@ PlatformSettings SettingsFromEnvironment() {
     s.systemDir = Env("WIN16_SYSDIR");
     if (s.systemDir.empty()) s.systemDir = s.windowsDir + "/system";
     std::string screen = Env("WIN16_SCREEN");
-    if (!screen.empty() && !ParseScreen(screen, s.screenWidth, s.screenHeight)) {
-        std::fprintf(stderr, "win16: WIN16_SCREEN=\"%s\" is not WIDTHxHEIGHT; using %dx%d\n", screen.c_str(),
-                     kDefaultWidth, kDefaultHeight);
+    if (!screen.empty() && !ParseScreen(screen, s.screenWidth, s.screenHeight, s.screenBits)) {
+        std::fprintf(stderr, "win16: WIN16_SCREEN=\"%s\" is not WIDTHxHEIGHT[x4|x8|x24]; using %dx%d\n",
+                     screen.c_str(), kDefaultWidth, kDefaultHeight);
         s.screenWidth = kDefaultWidth;
         s.screenHeight = kDefaultHeight;
+        s.screenBits = 24;
     }
     s.display = Env("WIN16_DISPLAY");
     s.script = Env("WIN16_SCRIPT");

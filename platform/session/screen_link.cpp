@@ -1,6 +1,7 @@
 #include "session/screen_link.h"
 
 #include "gdi/gdi_internal.h"
+#include "kernel/kernel_internal.h"
 
 namespace win16::session {
 
@@ -15,14 +16,15 @@ display::Change ChangeOf(gdi::ScreenWrite how) {
 }
 
 void Attach(display::Display& display, const gdi::Surface& screen) {
-    display.AttachScreen({screen.pixels.data(), screen.width, screen.height, screen.width});
+    display.AttachScreen({screen.pixels.data(), screen.width, screen.height, screen.width, gdi::HardwareColors()});
 }
 }  // namespace
 
 void ConnectScreen(display::Display& display) {
     const display::Size size = display.ScreenSize();
-    // Drawn where the display shows it when it lends the memory, so that nothing is copied.
-    uint32_t* lent = display.LendScreen([&display] {
+    // Drawn where the display shows it when it lends the memory, so that nothing is copied; a
+    // palette screen holds indices, which the display must turn into colours, and borrows nothing.
+    uint32_t* lent = kernel::Settings().screenBits != 24 ? nullptr : display.LendScreen([&display] {
         if (const gdi::Surface* own = gdi::KeepScreen()) Attach(display, *own);
     });
     Attach(display, gdi::CreateScreen(size.width, size.height, lent));

@@ -56,6 +56,34 @@ TEST_F(EnvironmentTest, ReadsTheVariables) {
     EXPECT_EQ(s.screenHeight, 600);
     EXPECT_EQ(s.memoryLimit, 4u << 20);
     EXPECT_EQ(s.display, "headless");
+    EXPECT_EQ(s.screenBits, 24);
+}
+
+// A depth after the size picks the screen of 1994 to be: 8 a 256-colour palette, 4 the VGA.
+TEST_F(EnvironmentTest, TheScreenSettingCarriesADepth) {
+    struct Case {
+        const char* value;
+        int width, height, bits;
+    } cases[] = {
+        {"640x480x8", 640, 480, 8}, {"800X600X4", 800, 600, 4}, {"1024x768x24", 1024, 768, 24}, {"320x200", 320, 200, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        setenv("WIN16_SCREEN", c.value, 1);
+        auto s = SettingsFromEnvironment();
+        EXPECT_EQ(s.screenWidth, c.width);
+        EXPECT_EQ(s.screenHeight, c.height);
+        EXPECT_EQ(s.screenBits, c.bits);
+    }
+    for (const char* bad : {"640x480x16", "640x480x", "640x480x8x", "640x480x32", "640x480x-8"}) {
+        SCOPED_TRACE(bad);
+        setenv("WIN16_SCREEN", bad, 1);
+        testing::internal::CaptureStderr();
+        auto s = SettingsFromEnvironment();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("WIN16_SCREEN"), std::string::npos);
+        EXPECT_EQ(s.screenWidth, 640);
+        EXPECT_EQ(s.screenBits, 24);
+    }
 }
 
 TEST_F(EnvironmentTest, DefaultsAndBadValues) {

@@ -197,54 +197,57 @@ TEST_F(PaletteFailureTest, EachShowsItsBoxStopsTheTimerAndReleasesEverythingOnce
         // A long header makes the index table (4040 + 4 bytes) larger than the LOGPALETTE (16).
         {"index table", 4040, 1, 1024, "Can't create Indexed color table", "Error creating color table", true},
     };
-    for (const BoxCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        win16::test::TempDir dir;
-        std::string dumpFile = dir / "box.txt";
-        win16::test::HeadlessSession session({.script = {"dump " + dumpFile, "key RETURN"}});
-        HWND window = MakePlainWindow();
-        ResetLoader();
-        ScreenWidth = 640;
-        ScreenHeight = 480;
-        BmpFile bmp = HonestBmp(8, 4, c.bitCount);
-        bmp.headerSize = c.headerSize;
-        ASSERT_TRUE(win16::test::WriteBmp(session.PathInWindowsDir("p.bmp"), bmp));
-        lstrcpy(BitmapTable[0], "p.bmp");
-        ASSERT_EQ(LoadNextBitmap(window), 1);
-        ImageLoaded = 1;
-        SlideTimer = SetTimer(window, SLIDE_TIMER_ID, 10000, nullptr);
-        long timersBefore = session.Counts().timers;
-        long dcsBefore = session.Counts().gdi.dcs;
-        long bitmapsBefore = session.Counts().gdi.bitmaps;
+    // The same on a true-colour screen and on a 256-colour one, where the palette is realised.
+    for (int bits : {24, 8}) {
+        for (const BoxCase& c : cases) {
+            SCOPED_TRACE(c.what + std::string(bits == 8 ? " at 8 bits" : " at 24 bits"));
+            win16::test::TempDir dir;
+            std::string dumpFile = dir / "box.txt";
+            win16::test::HeadlessSession session({.bits = bits, .script = {"dump " + dumpFile, "key RETURN"}});
+            HWND window = MakePlainWindow();
+            ResetLoader();
+            ScreenWidth = 640;
+            ScreenHeight = 480;
+            BmpFile bmp = HonestBmp(8, 4, c.bitCount);
+            bmp.headerSize = c.headerSize;
+            ASSERT_TRUE(win16::test::WriteBmp(session.PathInWindowsDir("p.bmp"), bmp));
+            lstrcpy(BitmapTable[0], "p.bmp");
+            ASSERT_EQ(LoadNextBitmap(window), 1);
+            ImageLoaded = 1;
+            SlideTimer = SetTimer(window, SLIDE_TIMER_ID, 10000, nullptr);
+            long timersBefore = session.Counts().timers;
+            long dcsBefore = session.Counts().gdi.dcs;
+            long bitmapsBefore = session.Counts().gdi.bitmaps;
 
-        win16::kernel::PlatformSettings settings = win16::kernel::Settings();
-        uint64_t oldLimit = settings.memoryLimit;
-        settings.memoryLimit = win16::kernel::LiveBlockBytes() + c.headroom;
-        win16::kernel::SetSettings(settings);
-        ShowBitmap(window);
-        settings.memoryLimit = oldLimit;
-        win16::kernel::SetSettings(settings);
+            win16::kernel::PlatformSettings settings = win16::kernel::Settings();
+            uint64_t oldLimit = settings.memoryLimit;
+            settings.memoryLimit = win16::kernel::LiveBlockBytes() + c.headroom;
+            win16::kernel::SetSettings(settings);
+            ShowBitmap(window);
+            settings.memoryLimit = oldLimit;
+            win16::kernel::SetSettings(settings);
 
-        std::string dump;
-        ASSERT_TRUE(win16::test::ReadWholeFile(dumpFile, dump)) << "no message box came up";
-        EXPECT_NE(dump.find(c.text), std::string::npos) << dump;
-        EXPECT_NE(dump.find(c.caption), std::string::npos) << dump;
-        EXPECT_EQ(session.Counts().timers, timersBefore - 1) << "timer 200 stopped before the box";
-        EXPECT_EQ(session.Counts().gdi.dcs, dcsBefore) << "the window DC released, no off-screen DC left";
-        EXPECT_EQ(session.Counts().gdi.bitmaps, bitmapsBefore) << "no off-screen bitmap made";
-        EXPECT_EQ(OffscreenDC, nullptr);
-        EXPECT_EQ(OffscreenBitmap, nullptr);
-        EXPECT_EQ(GlobalFlags(DibBuffer) & GMEM_LOCKCOUNT, 0u) << "DibBuffer unlocked";
-        EXPECT_EQ(ImagePalette != nullptr, c.paletteKept);
-        EXPECT_EQ(IndexTable, nullptr);
+            std::string dump;
+            ASSERT_TRUE(win16::test::ReadWholeFile(dumpFile, dump)) << "no message box came up";
+            EXPECT_NE(dump.find(c.text), std::string::npos) << dump;
+            EXPECT_NE(dump.find(c.caption), std::string::npos) << dump;
+            EXPECT_EQ(session.Counts().timers, timersBefore - 1) << "timer 200 stopped before the box";
+            EXPECT_EQ(session.Counts().gdi.dcs, dcsBefore) << "the window DC released, no off-screen DC left";
+            EXPECT_EQ(session.Counts().gdi.bitmaps, bitmapsBefore) << "no off-screen bitmap made";
+            EXPECT_EQ(OffscreenDC, nullptr);
+            EXPECT_EQ(OffscreenBitmap, nullptr);
+            EXPECT_EQ(GlobalFlags(DibBuffer) & GMEM_LOCKCOUNT, 0u) << "DibBuffer unlocked";
+            EXPECT_EQ(ImagePalette != nullptr, c.paletteKept);
+            EXPECT_EQ(IndexTable, nullptr);
 
-        long palettesBefore = session.Counts().gdi.palettes;
-        ReleasePicture();
-        EXPECT_EQ(session.Counts().gdi.palettes, palettesBefore - (c.paletteKept ? 1 : 0));
-        EXPECT_EQ(session.Counts().gdi.doubleDeletes, 0);
-        EXPECT_EQ(session.Counts().gdi.selectedDeletes, 0);
-        SlideTimer = 0;
-        FreeLoader();
+            long palettesBefore = session.Counts().gdi.palettes;
+            ReleasePicture();
+            EXPECT_EQ(session.Counts().gdi.palettes, palettesBefore - (c.paletteKept ? 1 : 0));
+            EXPECT_EQ(session.Counts().gdi.doubleDeletes, 0);
+            EXPECT_EQ(session.Counts().gdi.selectedDeletes, 0);
+            SlideTimer = 0;
+            FreeLoader();
+        }
     }
 }
 

@@ -201,35 +201,40 @@ TEST_F(SlideshowTest, ASlowerSpeedShowsTheFirstPictureLater) {
 
 // Three small pictures in turn for 100 ticks: after the 100th the platform holds exactly what it
 // held after the first (the same picture), and nothing was ever released twice.
+// The same on a 256-colour screen, where every picture's palette is realised.
 TEST_F(SlideshowTest, AHundredPicturesLeakNothingAndReleaseNothingTwice) {
-    win16::test::BmpFile eight = HonestBmp(30, 20, 8, 1);
-    win16::test::BmpFile four = HonestBmp(25, 15, 4, 2);
-    win16::test::BmpFile truecolour = HonestBmp(20, 10, 24, 3);
-    truecolour.palette = DistinctColours(12);
-    truecolour.clrUsed = 12;
-    ASSERT_TRUE(win16::test::WriteBmp(win_ / "a.bmp", eight));
-    ASSERT_TRUE(win16::test::WriteBmp(win_ / "b.bmp", four));
-    ASSERT_TRUE(win16::test::WriteBmp(win_ / "c.bmp", truecolour));
-    win_.Write("control.ini",
-               "[ScreenSaver.ORVANEL]\nSpeed=10\nBITMAP1=a.bmp\nBITMAP2=b.bmp\nBITMAP3=c.bmp\nBITMAP4=\n");
-    RunResult r = RunOrvanel({"/s"}, win_.Path(),
-                             {"dump " + (win_ / "start.txt"), "wait 10000", "dump " + (win_ / "first.txt"),
-                              "wait 990000", "dump " + (win_ / "hundredth.txt"), "key SPACE"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::string start = CountsLine(win_.Read("start.txt"));
-    std::string first = CountsLine(win_.Read("first.txt"));
-    std::string hundredth = CountsLine(win_.Read("hundredth.txt"));
-    ASSERT_FALSE(start.empty());
-    EXPECT_EQ(hundredth, first);
-    // The first picture (8 bits) keeps its palette and index table until the next tick; nothing
-    // else of the show is alive between ticks.
-    EXPECT_EQ(Count(first, "palettes"), Count(start, "palettes") + 1) << first;
-    EXPECT_EQ(Count(first, "globals"), Count(start, "globals") + 1) << first;
-    for (const char* kind : {"dcs", "bitmaps", "brushes", "pens", "locals", "timers"})
-        EXPECT_EQ(Count(first, kind), Count(start, kind)) << kind;
-    for (const char* fault : {"doubleDeletes", "selectedDeletes", "staleGdi", "globalDoubleFrees", "localDoubleFrees",
-                              "globalUnlockErrors"})
-        EXPECT_EQ(Count(hundredth, fault), 0) << fault << " in " << hundredth;
+    for (const char* screen : {"640x480", "640x480x8"}) {
+        SCOPED_TRACE(screen);
+        win16::test::BmpFile eight = HonestBmp(30, 20, 8, 1);
+        win16::test::BmpFile four = HonestBmp(25, 15, 4, 2);
+        win16::test::BmpFile truecolour = HonestBmp(20, 10, 24, 3);
+        truecolour.palette = DistinctColours(12);
+        truecolour.clrUsed = 12;
+        ASSERT_TRUE(win16::test::WriteBmp(win_ / "a.bmp", eight));
+        ASSERT_TRUE(win16::test::WriteBmp(win_ / "b.bmp", four));
+        ASSERT_TRUE(win16::test::WriteBmp(win_ / "c.bmp", truecolour));
+        win_.Write("control.ini",
+                   "[ScreenSaver.ORVANEL]\nSpeed=10\nBITMAP1=a.bmp\nBITMAP2=b.bmp\nBITMAP3=c.bmp\nBITMAP4=\n");
+        RunResult r = RunOrvanel({"/s"}, win_.Path(),
+                                 {"dump " + (win_ / "start.txt"), "wait 10000", "dump " + (win_ / "first.txt"),
+                                  "wait 990000", "dump " + (win_ / "hundredth.txt"), "key SPACE"},
+                                 {{"WIN16_SCREEN", screen}});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::string start = CountsLine(win_.Read("start.txt"));
+        std::string first = CountsLine(win_.Read("first.txt"));
+        std::string hundredth = CountsLine(win_.Read("hundredth.txt"));
+        ASSERT_FALSE(start.empty());
+        EXPECT_EQ(hundredth, first);
+        // The first picture (8 bits) keeps its palette and index table until the next tick; nothing
+        // else of the show is alive between ticks.
+        EXPECT_EQ(Count(first, "palettes"), Count(start, "palettes") + 1) << first;
+        EXPECT_EQ(Count(first, "globals"), Count(start, "globals") + 1) << first;
+        for (const char* kind : {"dcs", "bitmaps", "brushes", "pens", "locals", "timers"})
+            EXPECT_EQ(Count(first, kind), Count(start, kind)) << kind;
+        for (const char* fault : {"doubleDeletes", "selectedDeletes", "staleGdi", "globalDoubleFrees", "localDoubleFrees",
+                                  "globalUnlockErrors"})
+            EXPECT_EQ(Count(hundredth, fault), 0) << fault << " in " << hundredth;
+    }
 }
 
 // The slideshow window's own release steps, in-process: after several pictures exactly one

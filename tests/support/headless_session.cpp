@@ -33,6 +33,7 @@ HeadlessSession::HeadlessSession(SessionOptions options) {
     settings.systemDir = windowsDir_ + "/system";
     settings.screenWidth = options.width;
     settings.screenHeight = options.height;
+    settings.screenBits = options.bits;
     settings.display = "headless";
     settings.script.clear();
     settings.bltLog.clear();

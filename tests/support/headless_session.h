@@ -33,6 +33,7 @@ namespace win16::test {
 struct SessionOptions {
     int width = 640;
     int height = 480;
+    int bits = 24;                    // the screen's depth: 24, 8 (256-colour palette) or 4 (VGA)
     std::vector<std::string> script;  // lines of the script language
     std::string windowsDir;           // empty: a fresh temporary directory, removed afterwards
     bool moduleResources = true;      // the program's compiled resources (dialogs, strings, icon)
@@ -67,7 +68,12 @@ public:
 
     display::HeadlessDisplay& Display() { return *display_; }
     gdi::Surface& Screen() { return *gdi::Screen(); }
-    uint32_t Pixel(int x, int y) { return Screen().Row(y)[x]; }  // 0x00RRGGBB
+    // 0x00RRGGBB as shown: at a palette depth through the hardware palette as it is now.
+    uint32_t Pixel(int x, int y) {
+        const uint32_t p = Screen().Row(y)[x];
+        const uint32_t* colors = gdi::HardwareColors();
+        return colors ? colors[p & 0xFF] : p;
+    }
     std::string Dump();
     Accounting Counts() const;
     const std::vector<gdi::BltRecord>& BltLog() const;
