@@ -73,6 +73,9 @@ struct Event {
     // together, never apart.
     uint8_t ch = 0;
     bool alt = false;     // Alt held (key events become WM_SYSKEYDOWN/UP)
+    // For KeyDown, a dead key: the next key's character completes what it began, and is typed
+    // only where the dead key went (a dead key that woke the saver leaves the prompt empty).
+    bool dead = false;
     uint32_t time = 0;    // platform clock when it happened
 };
 

@@ -59,16 +59,6 @@ std::vector<SDL_Rect> XineramaHeads() {
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// While the saver holds the desktop, an answer sent to a window that was destroyed meanwhile
-// (a race with another client, harmless) must not end it, as Xlib's default handler would; any
-// other error goes where it went before.
-int (*previousXErrorHandler)(Display*, XErrorEvent*) = nullptr;
-int SaverXError(Display* display, XErrorEvent* error) {
-    constexpr unsigned char kSendEvent = 25;
-    if (error->error_code == BadWindow && error->request_code == kSendEvent) return 0;
-    return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
-}
-
 // Focus may fail (the window not viewable yet, the focus held by a grab): that is no reason to
 // end the process, which Xlib's default error handler would.
 void FocusQuietly(const X11Window& x) {
@@ -165,7 +155,6 @@ DesktopHold::DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& 
                 XSelectInput(x.display, x.window, attributes.your_event_mask | VisibilityChangeMask);
         }
         SDL_AddEventWatch(Watch, this);
-        previousXErrorHandler = XSetErrorHandler(SaverXError);
         Keep();
         // At start another client may hold a grab a moment longer (a menu, a key binding).
         for (int attempt = 0; attempt < 20 && !(keyboardHeld_ && pointerHeld_); ++attempt) {
@@ -186,11 +175,8 @@ DesktopHold::~DesktopHold() {
     if (X11Of(screen_, x)) {
         if (keyboardHeld_) XUngrabKeyboard(x.display, CurrentTime);
         if (pointerHeld_) XUngrabPointer(x.display, CurrentTime);
-        // The errors of what was sent while the desktop was held come back to the hold's handler,
-        // not to the default one, which would end the process as it closes.
         XSync(x.display, False);
     }
-    if (x11_) XSetErrorHandler(previousXErrorHandler);
 #endif
     if (!x11_ && screen_) SDL_SetWindowKeyboardGrab(screen_, SDL_FALSE);
     for (SDL_Window* cover : covers_) SDL_DestroyWindow(cover);
@@ -220,19 +206,29 @@ void DesktopHold::Grab() {
 #endif
 }
 
-// Back above every window, with the input focus, the grabs taken again if they were lost.
+// Back above every window, with the input focus, the grabs taken again if they were lost. The
+// grabs first: SDL's release of them (at a change of focus) is still in the connection's buffer,
+// and going out with the grab in one write leaves no moment in which another client could take
+// them (a second saver starting tries to).
 void DesktopHold::Keep() {
 #ifdef WIN16_HAVE_X11
     X11Window x;
     if (!X11Of(screen_, x)) return;
+    Grab();
     for (SDL_Window* cover : covers_) {
         X11Window c;
         if (X11Of(cover, c)) XRaiseWindow(c.display, c.window);
     }
     XRaiseWindow(x.display, x.window);
     FocusQuietly(x);
-    Grab();
+    Grab();  // the focus moved (a grab other than ours ended meanwhile)
 #endif
+}
+
+bool DesktopHold::Retake() {
+    if (!x11_ || (keyboardHeld_ && pointerHeld_)) return false;
+    Grab();
+    return !(keyboardHeld_ && pointerHeld_);
 }
 
 bool DesktopHold::Handle(const SDL_Event& e) {

@@ -50,6 +50,11 @@ public:
     // Events that concern the hold: a cover to repaint. True when the event was the hold's alone.
     bool Handle(const SDL_Event& e);
 
+    // Tries again for a grab another client held when it was asked for (a second saver's, which
+    // gives up and ends); true while one is still missing, so the display comes back soon.
+    bool Retake();
+    static constexpr int kRetakeMs = 100;
+
 private:
     static int SDLCALL Watch(void* self, SDL_Event* e);
     void Paint(SDL_Window* cover);

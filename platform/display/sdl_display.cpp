@@ -26,6 +26,7 @@
 #include "sdl_input.h"
 #include "sdl_presenter.h"
 #ifdef WIN16_HAVE_X11
+#include "x11_errors.h"
 #include "x11_window_watch.h"
 #endif
 
@@ -68,7 +69,7 @@ public:
 
     bool Open(const SdlOptions& options, std::string& error) {
 #ifdef WIN16_HAVE_X11
-        // Before SDL's own X error handler, which then passes errors on to the watch's.
+        X11KeepErrorHandlers();
         if (options.foreignWindow) watch_ = X11WindowWatch::Start(static_cast<uint32_t>(options.foreignWindow));
 #endif
         // The window's own surface, not one made through a renderer: on X11 that is a
@@ -77,10 +78,16 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGTERM and SIGINT end the process at once
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close request is one event, the window's
+        // A click would otherwise make SDL grab the pointer for the press and, at the release,
+        // let go of the pointer and the keyboard the saver holds.
+        SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open a display (") + SDL_GetError() + ")";
             return false;
         }
+#ifdef WIN16_HAVE_X11
+        X11KeepErrorHandlers();  // in place of SDL's, which hands errors on to Xlib's fatal default
+#endif
         if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
             error = "cannot open a display (no desktop answers" + DesktopNamed() + ")";
             return false;
@@ -171,6 +178,7 @@ public:
 #ifdef WIN16_HAVE_X11
         if (watch_ && (timeout < 0 || timeout > X11WindowWatch::kPollMs)) timeout = X11WindowWatch::kPollMs;
 #endif
+        if (hold_ && hold_->Retake() && (timeout < 0 || timeout > DesktopHold::kRetakeMs)) timeout = DesktopHold::kRetakeMs;
         if (timeout < 0) {
             if (SDL_WaitEvent(&e)) Take(e);
         } else if (timeout > 0) {

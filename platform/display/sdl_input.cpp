@@ -16,6 +16,7 @@ uint16_t VirtualKey(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return static_cast<uint16_t>('A' + (key - SDLK_a));
     if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint16_t>('0' + (key - SDLK_0));
     if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<uint16_t>(VK_F1 + (key - SDLK_F1));
+    if (key >= SDLK_F13 && key <= SDLK_F24) return static_cast<uint16_t>(VK_F1 + 12 + (key - SDLK_F13));
     if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<uint16_t>(VK_NUMPAD0 + 1 + (key - SDLK_KP_1));
     switch (key) {
     case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
@@ -49,8 +50,88 @@ uint16_t VirtualKey(SDL_Keycode key) {
     case SDLK_BACKSLASH: return kVkOem5;
     case SDLK_RIGHTBRACKET: return kVkOem6;
     case SDLK_QUOTE: return kVkOem7;
+    // Keys Windows 3.1 keyboards had or later ones added, by the codes Windows gives them.
+    case SDLK_PAUSE: return 0x13;         // VK_PAUSE
+    case SDLK_PRINTSCREEN: return 0x2C;   // VK_SNAPSHOT
+    case SDLK_NUMLOCKCLEAR: return 0x90;  // VK_NUMLOCK
+    case SDLK_SCROLLLOCK: return 0x91;    // VK_SCROLL
+    case SDLK_LGUI: return 0x5B;          // VK_LWIN
+    case SDLK_RGUI: return 0x5C;          // VK_RWIN
+    case SDLK_APPLICATION: case SDLK_MENU: return 0x5D;  // VK_APPS
+    case SDLK_KP_MULTIPLY: return 0x6A;
+    case SDLK_KP_PLUS: return 0x6B;
+    case SDLK_KP_MINUS: return 0x6D;
+    case SDLK_KP_PERIOD: return 0x6E;
+    case SDLK_KP_DIVIDE: return 0x6F;
+    case SDLK_MUTE: case SDLK_AUDIOMUTE: return 0xAD;  // VK_VOLUME_MUTE
+    case SDLK_VOLUMEDOWN: return 0xAE;
+    case SDLK_VOLUMEUP: return 0xAF;
+    case SDLK_AUDIONEXT: return 0xB0;
+    case SDLK_AUDIOPREV: return 0xB1;
+    case SDLK_AUDIOSTOP: return 0xB2;
+    case SDLK_AUDIOPLAY: return 0xB3;
     default: return 0;
     }
+}
+
+// The key of a US keyboard in the same place: a layout's own letters (de "ö", fr "ù") have no
+// code of their own, and take the code of the key they lie on, as Windows' layouts give them one.
+uint16_t KeyInPlace(SDL_Scancode code) {
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return static_cast<uint16_t>('A' + (code - SDL_SCANCODE_A));
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return static_cast<uint16_t>('1' + (code - SDL_SCANCODE_1));
+    switch (code) {
+    case SDL_SCANCODE_0: return '0';
+    case SDL_SCANCODE_SEMICOLON: return kVkOem1;
+    case SDL_SCANCODE_EQUALS: return kVkOemPlus;
+    case SDL_SCANCODE_COMMA: return kVkOemComma;
+    case SDL_SCANCODE_MINUS: return kVkOemMinus;
+    case SDL_SCANCODE_PERIOD: return kVkOemPeriod;
+    case SDL_SCANCODE_SLASH: return kVkOem2;
+    case SDL_SCANCODE_GRAVE: return kVkOem3;
+    case SDL_SCANCODE_LEFTBRACKET: return kVkOem4;
+    case SDL_SCANCODE_BACKSLASH: return kVkOem5;
+    case SDL_SCANCODE_RIGHTBRACKET: return kVkOem6;
+    case SDL_SCANCODE_APOSTROPHE: return kVkOem7;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0xE2;  // VK_OEM_102, the key beside left Shift
+    default: return 0;
+    }
+}
+
+// Every key press is one, whatever it is: a key no code names comes as "no key" (0xFF, as
+// Windows gives such keys), which still wakes the saver.
+constexpr uint16_t kVkUnnamed = 0xFF;
+
+uint16_t KeyCode(const SDL_Keysym& key) {
+    if (uint16_t vk = VirtualKey(key.sym)) return vk;
+    if (uint16_t vk = KeyInPlace(key.scancode)) return vk;
+    return kVkUnnamed;
+}
+
+// The key types a character of its own on the layout (SDL's key code is then that character).
+bool TypesCharacter(SDL_Keycode key) { return key >= 0x20 && key < 0x7F ? true : key >= 0xA0 && key < SDLK_SCANCODE_MASK; }
+
+// The text in the Windows character set, converted once; text holding a character the character
+// set lacks types nothing, rather than a "?" that any other such character would match.
+std::string TypedText(const char* utf8) {
+    std::string ansi, error;
+    if (!kernel::AnsiFromUtf8Exactly(utf8, ansi, error)) return {};
+    return ansi;
+}
+
+// Whether `text` (UTF-8) is what the key types on its own or with Shift: Right Alt then only
+// held Alt (a US layout's right Alt), else it chose another level of the key (AltGr).
+bool PlainText(SDL_Keycode key, const char* text) {
+    if (!TypesCharacter(key)) return false;
+    auto utf8 = [](uint32_t c) {
+        std::string out;
+        if (c < 0x80) out += static_cast<char>(c);
+        else if (c < 0x800) out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+        else out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        return out;
+    };
+    uint32_t c = static_cast<uint32_t>(key);
+    uint32_t upper = c >= 'a' && c <= 'z' ? c - 32 : (c >= 0xE0 && c <= 0xFE && c != 0xF7) ? c - 32 : c;
+    return text == utf8(c) || text == utf8(upper);
 }
 
 // SDL reports no text for the keys that type control characters.
@@ -74,16 +155,29 @@ bool SdlInput::Take(const SDL_Event& e, std::deque<Event>& out) {
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-        if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT && e.button.button != SDL_BUTTON_MIDDLE)
-            return true;  // side buttons: Windows 3.1 had none
         moved_ = true;
         Flush(out);
         Event ev;
         ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
         ev.x = lastX_;
         ev.y = lastY_;
-        ev.button = e.button.button == SDL_BUTTON_RIGHT ? 1 : e.button.button == SDL_BUTTON_MIDDLE ? 2 : 0;
+        // Windows 3.1 knew three buttons: the side buttons are pressed as the middle one.
+        ev.button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
         ev.time = kernel::Now();
+        out.push_back(ev);
+        return true;
+    }
+    case SDL_MOUSEWHEEL: {
+        // A turn of the wheel is a press of a button too: a click of the middle one.
+        Flush(out);
+        Event ev;
+        ev.x = lastX_;
+        ev.y = lastY_;
+        ev.button = 2;
+        ev.time = kernel::Now();
+        ev.kind = EventKind::ButtonDown;
+        out.push_back(ev);
+        ev.kind = EventKind::ButtonUp;
         out.push_back(ev);
         return true;
     }
@@ -91,38 +185,64 @@ bool SdlInput::Take(const SDL_Event& e, std::deque<Event>& out) {
         Flush(out);
         KeyDown(e.key, out);
         return true;
-    case SDL_KEYUP: {
+    case SDL_KEYUP:
         Flush(out);
-        uint16_t vk = VirtualKey(e.key.keysym.sym);
-        bool alt = (e.key.keysym.mod & KMOD_ALT) != 0 && vk != VK_MENU;
-        if (vk) out.push_back(KeyEvent(EventKind::KeyUp, vk, 0, alt, kernel::Now()));
+        KeyUp(e.key, out);
         return true;
-    }
     case SDL_TEXTINPUT:
         // Text no key-down took: an input method's. Alt combinations type nothing.
         Flush(out);
-        if (!(SDL_GetModState() & KMOD_ALT)) Packets(e.text.text, out);
+        if (!(SDL_GetModState() & KMOD_LALT) && !(rightAlt_ == RightAlt::Alt)) Packets(TypedText(e.text.text), out);
         return true;
     case SDL_TEXTEDITING:
-    case SDL_MOUSEWHEEL:
         return true;
     default:
         return false;
     }
 }
 
-void SdlInput::KeyDown(const SDL_KeyboardEvent& key, std::deque<Event>& out) {
-    // The text this key typed, if any, is the very next event.
-    std::string typed;
+// The text the key press typed: SDL queues it right behind the key-down, but an input method
+// completing a composition sends it as an event of its own, which may not have been read from
+// the desktop yet; with nothing behind the key-down, the desktop is read once more.
+std::string SdlInput::TextOf() {
     SDL_Event next;
-    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT &&
-        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1)
-        typed = kernel::AnsiFromUtf8(next.text.text);
+    int n = SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (n == 0) {
+        SDL_PumpEvents();
+        n = SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    if (n != 1 || next.type != SDL_TEXTINPUT || SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) != 1)
+        return {};
+    return next.text.text;
+}
 
-    uint16_t vk = VirtualKey(key.keysym.sym);
-    KeyChord chord{(key.keysym.mod & KMOD_SHIFT) != 0, (key.keysym.mod & KMOD_CTRL) != 0, (key.keysym.mod & KMOD_ALT) != 0};
+void SdlInput::KeyDown(const SDL_KeyboardEvent& key, std::deque<Event>& out) {
+    const SDL_Keycode sym = key.keysym.sym;
+    if (sym == SDLK_RALT && !(key.keysym.mod & KMOD_LALT)) {
+        // Right Alt is Alt on some layouts and AltGr, which chooses characters, on others: what
+        // it is shows at the first key pressed with it, and until then it is not reported.
+        if (!key.repeat) rightAlt_ = RightAlt::Undecided;
+        return;
+    }
+    const std::string textUtf8 = TextOf();
+    const bool rightAltHeld = (key.keysym.mod & KMOD_RALT) != 0 && rightAlt_ != RightAlt::Up;
+    const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    const bool leftAlt = (key.keysym.mod & KMOD_LALT) != 0;
+    if (rightAltHeld && rightAlt_ == RightAlt::Undecided) {
+        // AltGr: the key typed another level's character, or typed none (a dead key there).
+        bool altGr = !ctrl && !leftAlt && ((!textUtf8.empty() && !PlainText(sym, textUtf8.c_str())) ||
+                                           (textUtf8.empty() && TypesCharacter(sym)));
+        rightAlt_ = altGr ? RightAlt::AltGr : RightAlt::Alt;
+        if (rightAlt_ == RightAlt::Alt) out.push_back(KeyEvent(EventKind::KeyDown, VK_MENU, 0, false, kernel::Now()));
+    }
+    const bool altChord = leftAlt || (rightAltHeld && rightAlt_ == RightAlt::Alt);
+    std::string typed = TypedText(textUtf8.c_str());
+
+    uint16_t vk = KeyCode(key.keysym);
+    KeyChord chord{(key.keysym.mod & KMOD_SHIFT) != 0, ctrl, altChord};
     bool alt = chord.alt && vk != VK_MENU;
     uint8_t ch = 0;
+    bool dead = false;
     if (chord.alt || chord.ctrl) {
         ch = ChordCharacter(vk, UsKeyCharacter(vk), chord);  // mnemonics; Ctrl types nothing
         typed.clear();
@@ -131,21 +251,33 @@ void SdlInput::KeyDown(const SDL_KeyboardEvent& key, std::deque<Event>& out) {
         typed.erase(0, 1);
     } else if (TypesControlCharacter(vk)) {
         ch = UsKeyCharacter(vk);
+    } else if (textUtf8.empty() && TypesCharacter(sym) && !key.repeat) {
+        dead = true;  // a key of the layout's that typed nothing yet: the next key completes it
     }
-    if (!vk) {  // a key Windows 3.1 has no virtual key for: only its text counts
-        if (ch) typed.insert(typed.begin(), static_cast<char>(ch));
-        Packets(typed.c_str(), out);
-        return;
-    }
-    out.push_back(KeyEvent(EventKind::KeyDown, vk, ch, alt, kernel::Now()));
+    Event down = KeyEvent(EventKind::KeyDown, vk, ch, alt, kernel::Now());
+    down.dead = dead;
+    out.push_back(down);
     for (char c : typed) {  // a key that typed more than one character
         out.push_back(KeyEvent(EventKind::KeyDown, kVkPacket, static_cast<uint8_t>(c), false, kernel::Now()));
         out.push_back(KeyEvent(EventKind::KeyUp, kVkPacket, 0, false, kernel::Now()));
     }
 }
 
-void SdlInput::Packets(const char* text, std::deque<Event>& out) {
-    for (char c : kernel::AnsiFromUtf8(text)) {
+void SdlInput::KeyUp(const SDL_KeyboardEvent& key, std::deque<Event>& out) {
+    if (key.keysym.sym == SDLK_RALT && rightAlt_ != RightAlt::Up) {
+        // Alt alone, pressed and let go, is a key press still.
+        if (rightAlt_ == RightAlt::Undecided) out.push_back(KeyEvent(EventKind::KeyDown, VK_MENU, 0, false, kernel::Now()));
+        if (rightAlt_ != RightAlt::AltGr) out.push_back(KeyEvent(EventKind::KeyUp, VK_MENU, 0, false, kernel::Now()));
+        rightAlt_ = RightAlt::Up;
+        return;
+    }
+    uint16_t vk = KeyCode(key.keysym);
+    bool alt = ((key.keysym.mod & KMOD_LALT) != 0 || rightAlt_ == RightAlt::Alt) && vk != VK_MENU;
+    out.push_back(KeyEvent(EventKind::KeyUp, vk, 0, alt, kernel::Now()));
+}
+
+void SdlInput::Packets(const std::string& ansi, std::deque<Event>& out) {
+    for (char c : ansi) {
         if (static_cast<uint8_t>(c) < 0x20) continue;
         out.push_back(KeyEvent(EventKind::KeyDown, kVkPacket, static_cast<uint8_t>(c), false, kernel::Now()));
         out.push_back(KeyEvent(EventKind::KeyUp, kVkPacket, 0, false, kernel::Now()));

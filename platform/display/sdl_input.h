@@ -1,11 +1,14 @@
 // SDL's keyboard and pointer as display events.
 //
 // Keys: a key press and the text it types are one key-down carrying the character, so the
-// character goes where the key went. The text SDL reports for a key press is queued right behind
-// the key-down (the X11 and Wayland backends push both while reading one key event), so the
-// key-down takes the text event that follows it; the control keys, which SDL reports no text
-// for, and Alt's mnemonics take their character from the keyboard model. Text that follows no
-// key press (an input method's) arrives as presses of kVkPacket.
+// character goes where the key went. The text SDL reports for a key press is queued behind the
+// key-down (the X11 and Wayland backends push both while reading one key event; an input method
+// completing a composition sends its own), so the key-down takes the first text event before the
+// next key press; the control keys, which SDL reports no text for, and Alt's mnemonics take their
+// character from the keyboard model. The text is the layout's (AltGr, dead keys, compose, input
+// methods), converted once to the Windows character set. Text that follows no key press (an input
+// method's) arrives as presses of kVkPacket. Every key press is a key-down, with a code of its
+// own, the code of the US key in its place, or 0xFF.
 //
 // Pointer: the cursor is where the pointer is on the desktop, mapped into the screen's pixels
 // through the window's size and the letterbox of the screen in it. The position of an SDL event
@@ -19,6 +22,7 @@
 
 #include <deque>
 #include <functional>
+#include <string>
 
 #include "display.h"
 #include "letterbox.h"
@@ -55,7 +59,14 @@ private:
     bool WindowPointer(int& x, int& y);
     Letterbox Place() const;
     void KeyDown(const SDL_KeyboardEvent& key, std::deque<Event>& out);
-    void Packets(const char* utf8, std::deque<Event>& out);
+    void KeyUp(const SDL_KeyboardEvent& key, std::deque<Event>& out);
+    std::string TextOf();  // the text the key-down just taken typed (UTF-8)
+    void Packets(const std::string& ansi, std::deque<Event>& out);
+
+    // Right Alt held: not yet known to be Alt or AltGr (nothing reported yet), Alt (reported as
+    // VK_MENU), or AltGr (never reported: it only chooses characters).
+    enum class RightAlt { Up, Undecided, Alt, AltGr };
+    RightAlt rightAlt_ = RightAlt::Up;
 
     SDL_Window* window_;
     int width_, height_;

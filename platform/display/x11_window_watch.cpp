@@ -2,31 +2,31 @@
 
 #include <X11/Xlib.h>
 
+#include "x11_errors.h"
+
 namespace win16::display {
 
 namespace {
 
 constexpr std::chrono::milliseconds kUnmapGrace{500};
 
-// Xlib's error handler takes no user data and is one for the whole process, so the watch in force
-// is found through this pointer, and the handler before ours is kept to pass other errors on.
+// One watch at a time: the process's X errors are claimed by the one in force.
 X11WindowWatch* active = nullptr;
-XErrorHandler previous = nullptr;
 
-int OnXError(::Display* connection, XErrorEvent* error) {
-    if (active && active->Swallows(error->resourceid, error->error_code)) return 0;
-    return previous ? previous(connection, error) : 0;
+bool Claim(void* watch, unsigned long resource, int errorCode) {
+    return static_cast<X11WindowWatch*>(watch)->Swallows(resource, errorCode);
 }
 
 }  // namespace
 
 std::unique_ptr<X11WindowWatch> X11WindowWatch::Start(uint32_t window) {
     if (active) return nullptr;
+    X11KeepErrorHandlers();
     ::Display* connection = XOpenDisplay(nullptr);
     if (!connection) return nullptr;
     std::unique_ptr<X11WindowWatch> watch(new X11WindowWatch(connection, window));
     active = watch.get();
-    previous = XSetErrorHandler(OnXError);
+    X11SetErrorClaim(Claim, watch.get());
     XSelectInput(connection, window, StructureNotifyMask);
     XSync(connection, False);  // a window already gone shows here, as BadWindow
     return watch;
@@ -34,9 +34,8 @@ std::unique_ptr<X11WindowWatch> X11WindowWatch::Start(uint32_t window) {
 
 X11WindowWatch::~X11WindowWatch() {
     XCloseDisplay(connection_);
-    XSetErrorHandler(previous);
+    X11SetErrorClaim(nullptr, nullptr);
     active = nullptr;
-    previous = nullptr;
 }
 
 bool X11WindowWatch::Swallows(unsigned long resource, int errorCode) {

@@ -2,7 +2,7 @@
 // preview): the saver lives as long as the window does. A second X connection watches the window's
 // structure; when the window is destroyed, or unmapped and not mapped again within half a second,
 // the run is over. While the watch is in force, X errors about that window (the host's to own)
-// are not fatal: they mean the window went away under us, and the run then ends quietly.
+// mean the window went away under us: the run then ends quietly, without a log line.
 #pragma once
 
 #include <chrono>

@@ -6,7 +6,15 @@
 // The lock lives where only the user can write ($XDG_RUNTIME_DIR, else a private directory of
 // the user's own under $TMPDIR or /tmp): a lock another account made and holds would otherwise
 // make every saver take itself for a second instance, and the screen would never blank.
+//
+// A run removes its lock files as it ends (at exit, or at the signal that ends it), and a claim
+// first removes the ones nobody holds (left by a run that was killed): xscreensaver gives every
+// activation a new window, so files of ended runs would otherwise pile up. A file is removed only
+// while locked, and a claim checks that the file it locked is still the one of that name, so a
+// run never holds a lock file another run removed under it.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +23,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -24,13 +33,86 @@
 namespace win16::kernel {
 namespace {
 
+constexpr int kSignalPaths = 8;
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 struct LockState {
     std::map<std::string, UniqueFd> held;  // lock file path -> descriptor, kept to the end
+    // The same paths where a signal handler can read them without allocating.
+    char signalPaths[kSignalPaths][PATH_MAX] = {};
+    bool handlersSet = false;
+
+    ~LockState() {
+        for (auto& [path, fd] : held) unlink(path.c_str());  // still locked: nobody is in between
+    }
 };
 
 LockState& Locks() {
     static LockState state;
     return state;
+}
+
+void RemoveAtSignal(int signal) {
+    for (const char* path : Locks().signalPaths)
+        if (*path) unlink(path);
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+// The signals that end a run by default (xscreensaver ends its modules with SIGTERM) take the
+// lock files with them; a signal the process was told to ignore stays ignored.
+void RemoveAtEndingSignals(LockState& st, const std::string& path) {
+    for (char* slot : st.signalPaths) {
+        if (*slot) continue;
+        if (path.size() < PATH_MAX) std::memcpy(slot, path.c_str(), path.size() + 1);
+        break;
+    }
+    if (st.handlersSet) return;
+    st.handlersSet = true;
+    for (int signal : kEndingSignals) {
+        struct sigaction old {};
+        if (sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO)) continue;
+        struct sigaction action {};
+        action.sa_handler = RemoveAtSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+// The descriptor's file is still the one `name` names in the directory.
+bool StillNamed(int dirFd, const std::string& name, int fd) {
+    struct stat named, locked;
+    return fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && fstat(fd, &locked) == 0 &&
+           named.st_dev == locked.st_dev && named.st_ino == locked.st_ino;
+}
+
+// Takes the lock; a claim of another scope that found the file stale may hold it for a moment
+// before removing it, so a refusal is asked again a few times before it counts.
+bool LockSoon(int fd) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// Removes the lock files in the directory that no run holds, but for `keep` and our own.
+void RemoveStaleLocks(int dirFd, const std::string& dirPath, const std::string& keep, const LockState& st) {
+    UniqueFd listFd(openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listFd) return;
+    DIR* dir = fdopendir(listFd.Release());
+    if (!dir) return;
+    while (const dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name.rfind("win16-", 0) != 0 || name.size() < 5 || name.compare(name.size() - 5, 5, ".lock") != 0) continue;
+        if (name == keep || st.held.count(dirPath + "/" + name)) continue;
+        UniqueFd fd(openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info;
+        if (!fd || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) continue;
+        if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // its run is alive
+        if (StillNamed(dirFd, name, fd.get())) unlinkat(dirFd, name.c_str(), 0);
+    }
+    closedir(dir);
 }
 
 uint64_t Fnv1a(const std::string& s) {
@@ -127,13 +209,22 @@ bool ClaimModuleInstance(const std::string& scope) {
     std::string path = dir.path + "/" + name;
     LockState& st = Locks();
     if (st.held.count(path)) return true;
-    UniqueFd fd = OpenLockFile(dir.fd.get(), name);
-    if (!fd) {
-        std::fprintf(stderr, "win16: cannot open the instance lock %s\n", path.c_str());
+    RemoveStaleLocks(dir.fd.get(), dir.path, name, st);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        UniqueFd fd = OpenLockFile(dir.fd.get(), name);
+        if (!fd) {
+            std::fprintf(stderr, "win16: cannot open the instance lock %s\n", path.c_str());
+            return true;
+        }
+        if (!LockSoon(fd.get())) {
+            if (StillNamed(dir.fd.get(), name, fd.get())) return false;  // another run holds it
+            continue;  // a claim removing it as stale held it a moment
+        }
+        if (!StillNamed(dir.fd.get(), name, fd.get())) continue;  // its run removed it as it ended
+        RemoveAtEndingSignals(st, path);
+        st.held.emplace(path, std::move(fd));
         return true;
     }
-    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
-    st.held.emplace(path, std::move(fd));
     return true;
 }
 

@@ -124,8 +124,16 @@ void KeyMessage(const display::Event& e, bool down) {
         sys = true;
     }
     if (!target || !Peek(target)) return;
+    uint8_t ch = e.ch;
+    if (down && e.dead) {
+        s.composing = true;
+        s.composingIn = target;
+    } else if (down && s.composing && e.vk != VK_SHIFT && e.vk != VK_CONTROL && e.vk != VK_MENU) {
+        s.composing = false;
+        if (target != s.composingIn) ch = 0;  // the focus moved since the dead key: not typed here
+    }
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    DWORD lp = 1u | (static_cast<DWORD>(e.ch) << 16);
+    DWORD lp = 1u | (static_cast<DWORD>(ch) << 16);
     if (alt) lp |= 1u << 29;
     if (!down) lp |= (1u << 30) | (1u << 31);
     else if (wasDown) lp |= 1u << 30;

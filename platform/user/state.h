@@ -98,6 +98,8 @@ struct State {
     int showCount = 0;
     bool displayCursorShown = true;  // what the display was last told
     uint8_t keys[256] = {};
+    HWND composingIn{};  // where the dead key that began a composition went, until it completes
+    bool composing = false;
     struct Click {
         HWND hwnd{};
         UINT message = 0;

@@ -2,6 +2,7 @@
 // is spelt) and scope sees the other; a run on another directory or scope does not. The lock
 // lives only where the user alone can write.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,6 +145,78 @@ TEST(InstanceLock, SecondRunOnTheSameWindowsDirectoryAndScopeIsRefused) {
     }
     ASSERT_EQ(locks.size(), 4u);
     for (const std::string& name : locks) EXPECT_EQ(name.rfind("win16-ORVANEL-", 0), 0u) << name;
+    win16::kernel::SetSettings(saved);
+}
+
+// The lock files left in `dir`.
+std::vector<std::string> LockFiles(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+    return names;
+}
+
+// A run's lock file goes with it however it ends; one a killed run left is removed by the next
+// claim (of any scope), and one a live run holds is left alone.
+TEST(InstanceLock, FilesOfEndedRunsDoNotStay) {
+    struct Case {
+        const char* name;
+        int signal;  // how the holder ends: 0 by exit(), else this signal
+        bool leftUntilNextClaim;
+    } cases[] = {
+        {"ended by exit", 0, false},
+        {"ended by SIGTERM", SIGTERM, false},
+        {"ended by SIGINT", SIGINT, false},
+        {"killed by SIGKILL", SIGKILL, true},
+    };
+    TempDir win;
+    PlatformSettings saved = win16::kernel::Settings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir runtime;
+        ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.Path());
+        int report[2], release[2];
+        ASSERT_EQ(pipe(report), 0);
+        ASSERT_EQ(pipe(release), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            UseWindowsDir(win.Path());
+            char ok = ClaimModuleInstance("x11::0.0") ? 'y' : 'n';
+            (void)!write(report[1], &ok, 1);
+            char c;
+            (void)!read(release[0], &c, 1);  // a signal ends the run here
+            std::exit(0);
+        }
+        close(report[1]);
+        close(release[0]);
+        char ok = '?';
+        ASSERT_EQ(read(report[0], &ok, 1), 1);
+        close(report[0]);
+        ASSERT_EQ(ok, 'y');
+        EXPECT_EQ(LockFiles(runtime.Path()).size(), 1u);
+        // A live holder's file survives another scope's claim.
+        InChild([&] {
+            UseWindowsDir(win.Path());
+            EXPECT_TRUE(ClaimModuleInstance("x11::0.1"));
+            EXPECT_FALSE(ClaimModuleInstance("x11::0.0"));
+        });  // ends by _exit: its file stays, as a killed run's does
+        if (c.signal) kill(pid, c.signal);
+        else (void)!write(release[1], "x", 1);
+        close(release[1]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (c.signal) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "the run ends by its signal";
+        }
+        // Left now: the other scope's file (its run died without removing it), and the holder's
+        // when it was killed.
+        EXPECT_EQ(LockFiles(runtime.Path()).size(), c.leftUntilNextClaim ? 2u : 1u);
+        InChild([&] {
+            UseWindowsDir(win.Path());
+            EXPECT_TRUE(ClaimModuleInstance("x11::0.2"));
+            std::exit(::testing::Test::HasFailure() ? 1 : 0);
+        });
+        EXPECT_EQ(LockFiles(runtime.Path()).size(), 0u) << "stale files were removed and the last run took its own";
+    }
     win16::kernel::SetSettings(saved);
 }
 
