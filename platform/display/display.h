@@ -135,6 +135,11 @@ public:
     // Output changed the screen within `changed` (clipped to the screen), in the order drawn.
     virtual void ScreenChanged(const Rect& /*changed*/, Change /*how*/) {}
 
+    // The part of the screen the program's top-level windows cover and the caption of the
+    // topmost, for a display whose window is the program's window (the configuration dialog on
+    // a desktop) rather than the whole screen. USER says so whenever either changes.
+    virtual void ShowWindows(const Rect& /*covered*/, const std::string& /*caption*/) {}
+
     // The program ended with this exit code; the display says how the run ends. A display that
     // stopped the run (Wait returned false) gives its own code and reason; a scripted one
     // reports the steps it did not run.

@@ -37,6 +37,17 @@ struct Letterbox {
         return box;
     }
 
+    // The part `view` of the screen, pixel for pixel, in a window of the view's size.
+    static Letterbox Shown(Size screen, const Rect& view) {
+        Letterbox box;
+        box.screen = {std::max(screen.width, 1), std::max(screen.height, 1)};
+        box.width = box.screen.width;
+        box.height = box.screen.height;
+        box.ox = -view.left;
+        box.oy = -view.top;
+        return box;
+    }
+
     bool Identity() const { return width == screen.width && height == screen.height; }
 
     // The screen pixel that window pixel x (or y) shows; outside the screen's place, the nearest

@@ -118,6 +118,9 @@ public:
             }
             if (options.fullScreen)
                 window_ = CreateSaverWindow(monitors.empty() ? SDL_Rect{0, 0, w, h} : monitors[0], 0, "Orvanel");
+            else if (options.programWindow)  // shown once the program's first window is
+                window_ = SDL_CreateWindow("Orvanel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                           SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
             else
                 window_ = SDL_CreateWindow("Orvanel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                            SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
@@ -138,6 +141,7 @@ public:
             return false;
         }
         foreign_ = options.foreignWindow != 0;
+        programWindow_ = options.programWindow && !options.fullScreen && !foreign_;
         input_ = std::make_unique<SdlInput>(window_, w, h);
         if (!foreign_) input_->SetProbe(X11PointerInWindow);  // a window handed in may go at any time
         // After the renderer, which may have made the window again.
@@ -159,6 +163,7 @@ public:
     Size ScreenSize() const override { return size_; }
 
     uint32_t* LendScreen(std::function<void()> giveBack) override {
+        if (programWindow_) return nullptr;  // the window is the size of what it shows, not the screen's
         uint32_t* pixels = presenter_->Lend();
         giveBack_ = pixels ? std::move(giveBack) : nullptr;
         return pixels;
@@ -211,6 +216,32 @@ public:
     void ScreenChanged(const Rect& changed, Change how) override {
         presenter_->Changed(changed);
         if (pacer_ && !WindowGone()) pacer_->Charge(changed, how);  // nothing to show any more
+    }
+
+    // The window becomes what the program's windows cover: that size, that caption, and where
+    // the part grows to the left or up (a message box wider than the dialog), the window moves
+    // so that what stays on the screen stays where it was on the desktop.
+    void ShowWindows(const Rect& covered, const std::string& caption) override {
+        if (!programWindow_ || covered.Empty()) return;
+        const Rect view{std::max(covered.left, 0), std::max(covered.top, 0), std::min(covered.right, size_.width),
+                        std::min(covered.bottom, size_.height)};
+        if (view.Empty()) return;
+        SDL_SetWindowTitle(window_, kernel::Utf8FromAnsi(caption).c_str());
+        const int w = view.right - view.left, h = view.bottom - view.top;
+        if (shown_ && (view.left != view_.left || view.top != view_.top)) {
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(window_, &x, &y);
+            SDL_SetWindowPosition(window_, x + view.left - view_.left, y + view.top - view_.top);
+        }
+        SDL_SetWindowSize(window_, w, h);
+        if (!shown_) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        view_ = view;
+        presenter_->SetView(view);
+        input_->SetView(view);
+        if (!shown_) {
+            SDL_ShowWindow(window_);
+            shown_ = true;
+        }
     }
 
 private:
@@ -273,6 +304,9 @@ private:
     std::optional<Pacer> pacer_;
     std::deque<Event> events_;
     bool foreign_ = false;
+    bool programWindow_ = false;
+    bool shown_ = false;  // a program window is shown once there is something to show
+    Rect view_;
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<DesktopHold> hold_;
     std::vector<SDL_Rect> monitors_;  // the saver's: the primary first

@@ -288,7 +288,7 @@ void SdlInput::Packets(const std::string& ansi, std::deque<Event>& out) {
 Letterbox SdlInput::Place() const {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    return Letterbox::Fit({width_, height_}, ww, wh);
+    return view_.Empty() ? Letterbox::Fit({width_, height_}, ww, wh) : Letterbox::Shown({width_, height_}, view_);
 }
 
 bool SdlInput::WindowPointer(int& x, int& y) {

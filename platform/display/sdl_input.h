@@ -43,6 +43,11 @@ public:
 
     // The window moved or changed size under the pointer: its place on the screen may differ.
     void WindowChanged() { moved_ = true; }
+    // The window shows `view` of the screen, pixel for pixel (empty: the whole screen, fitted).
+    void SetView(const Rect& view) {
+        view_ = view;
+        moved_ = true;
+    }
 
     // Reports the pointer's gathered motion, if it changed the cursor's position. Called after
     // a batch of events is read, and before any other input.
@@ -70,6 +75,7 @@ private:
 
     SDL_Window* window_;
     int width_, height_;
+    Rect view_;
     PointerProbe probe_;
     bool globalState_ = false;  // the video driver knows the pointer's desktop position
     bool moved_ = false;

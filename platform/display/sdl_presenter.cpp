@@ -27,10 +27,16 @@ void SdlPresenter::Attach(const Framebuffer& screen) {
     whole_ = true;
 }
 
+void SdlPresenter::SetView(const Rect& view) {
+    view_ = view;
+    if (surface_) Place(surfaceW_, surfaceH_);
+    whole_ = true;
+}
+
 void SdlPresenter::Place(int surfaceWidth, int surfaceHeight) {
     surfaceW_ = surfaceWidth;
     surfaceH_ = surfaceHeight;
-    const Letterbox box = Letterbox::Fit(screen_, surfaceWidth, surfaceHeight);
+    const Letterbox box = view_.Empty() ? Letterbox::Fit(screen_, surfaceWidth, surfaceHeight) : Letterbox::Shown(screen_, view_);
     ox_ = box.ox;
     oy_ = box.oy;
     dw_ = box.width;
@@ -65,7 +71,12 @@ Rect SdlPresenter::ToWindow(const Rect& r) const {
             ox_ + CeilDiv(static_cast<long long>(r.right) * dw_, w), oy_ + CeilDiv(static_cast<long long>(r.bottom) * dh_, h)};
 }
 
-void SdlPresenter::Copy(const Rect& r, const Rect& out) {
+void SdlPresenter::Copy(const Rect& given, const Rect& wanted) {
+    // A view shows part of the screen: only what lies on the surface is copied.
+    const Rect out{std::max(wanted.left, 0), std::max(wanted.top, 0), std::min(wanted.right, surfaceW_), std::min(wanted.bottom, surfaceH_)};
+    if (out.Empty()) return;
+    Rect r = given;
+    r.left += out.left - wanted.left;
     const Uint32 format = surface_->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     const Uint32 opaque = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0;
@@ -139,8 +150,9 @@ bool SdlPresenter::Present(std::string* error) {
     } else {
         for (const Rect& r : damage_.Rects()) {
             Rect o = ToWindow(r);
-            if (o.Empty()) continue;
             Copy(r, o);
+            o = {std::max(o.left, 0), std::max(o.top, 0), std::min(o.right, surfaceW_), std::min(o.bottom, surfaceH_)};
+            if (o.Empty()) continue;
             out_.push_back({o.left, o.top, o.right - o.left, o.bottom - o.top});
         }
     }

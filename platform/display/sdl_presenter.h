@@ -32,6 +32,9 @@ public:
     bool WantsScreenBack() const { return inLent_ && stale_; }
 
     void Attach(const Framebuffer& screen);
+    // The window shows `view` of the screen, pixel for pixel (an empty view: the whole screen,
+    // fitted).
+    void SetView(const Rect& view);
     void Changed(const Rect& changed) { damage_.Add(changed, screen_); }
     // The window was exposed or resized: everything again, the bars too.
     void ChangedAll() { whole_ = true; }
@@ -59,6 +62,7 @@ private:
     int ox_ = 0, oy_ = 0, dw_ = 0, dh_ = 0;
     int surfaceW_ = 0, surfaceH_ = 0;
     bool identity_ = true;
+    Rect view_;
     std::vector<int> xFrom_, yFrom_;
     std::vector<uint32_t> row_;  // one converted row, for surfaces not in the screen's format
     std::vector<SDL_Rect> out_;

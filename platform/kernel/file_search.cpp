@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "kernel/kernel_internal.h"
+#include "kernel/profile_overlay.h"
 
 namespace win16::kernel {
 namespace {
@@ -132,6 +133,7 @@ std::string HostPathForCreate(const std::string& dosName, const std::string& dir
 
 std::vector<std::string> SearchDirectories() {
     std::vector<std::string> dirs;
+    if (!FirstSearchDirectory().empty()) dirs.push_back(FirstSearchDirectory());
     dirs.push_back(CurrentDirectoryPath());
     dirs.push_back(Settings().windowsDir);
     dirs.push_back(Settings().systemDir);

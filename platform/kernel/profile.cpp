@@ -7,6 +7,7 @@
 #include "kernel/ini_file.h"
 #include "kernel/kernel_internal.h"
 #include "kernel/profile_file.h"
+#include "kernel/profile_overlay.h"
 
 namespace win16::kernel {
 namespace {
@@ -91,7 +92,8 @@ int WINAPI GetPrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR 
         return CopyList(header ? ini.KeyNames(*header) : std::vector<std::string>{}, lpszReturnBuffer,
                         cbReturnBuffer);
     }
-    auto value = Lookup(ini, lpszSection, lpszEntry);
+    auto value = OverlaidProfileValue(lpszFilename, lpszSection, lpszEntry);
+    if (!value) value = Lookup(ini, lpszSection, lpszEntry);
     return CopyString(value ? *value : std::string(lpszDefault ? lpszDefault : ""), lpszReturnBuffer,
                       cbReturnBuffer);
 }
@@ -103,7 +105,8 @@ int WINAPI GetPrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR 
 // equals sign, gives the default.
 UINT WINAPI GetPrivateProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault, LPCSTR lpszFilename) {
     if (!lpszSection || !lpszEntry) return static_cast<UINT>(nDefault);
-    auto value = Lookup(Load(lpszFilename), lpszSection, lpszEntry);
+    auto value = OverlaidProfileValue(lpszFilename, lpszSection, lpszEntry);
+    if (!value) value = Lookup(Load(lpszFilename), lpszSection, lpszEntry);
     if (!value || value->empty()) return static_cast<UINT>(nDefault);
     unsigned n = 0;
     for (char c : *value) {

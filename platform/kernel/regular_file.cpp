@@ -31,10 +31,13 @@ UniqueFd OpenRegularFile(const std::string& path, int flags, mode_t createMode, 
     return fd;
 }
 
-FileRead ReadRegularFile(const std::string& path, std::string& out, struct stat* st) {
+FileRead ReadRegularFile(const std::string& path, std::string& out, struct stat* st, off_t maxBytes) {
     out.clear();
-    UniqueFd fd = OpenRegularFile(path, O_RDONLY, 0, st);
+    struct stat seen;
+    UniqueFd fd = OpenRegularFile(path, O_RDONLY, 0, &seen);
     if (!fd) return errno == ENOENT ? FileRead::Missing : FileRead::Refused;
+    if (st) *st = seen;
+    if (maxBytes >= 0 && seen.st_size > maxBytes) return FileRead::TooLarge;
     char buf[65536];
     for (;;) {
         ssize_t n = read(fd.get(), buf, sizeof buf);
@@ -45,6 +48,11 @@ FileRead ReadRegularFile(const std::string& path, std::string& out, struct stat*
         }
         if (n == 0) return FileRead::Read;
         out.append(buf, static_cast<size_t>(n));
+        // The file grew while it was read.
+        if (maxBytes >= 0 && static_cast<off_t>(out.size()) > maxBytes) {
+            out.clear();
+            return FileRead::TooLarge;
+        }
     }
 }
 

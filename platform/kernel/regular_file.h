@@ -19,8 +19,9 @@ namespace win16::kernel {
 UniqueFd OpenRegularFile(const std::string& path, int flags, mode_t createMode = 0, struct stat* st = nullptr);
 
 // The whole of a regular file. Missing: the name does not exist; Refused: it is not a regular
-// file or cannot be read.
-enum class FileRead { Read, Missing, Refused };
-FileRead ReadRegularFile(const std::string& path, std::string& out, struct stat* st = nullptr);
+// file or cannot be read; TooLarge: it holds more than maxBytes (nothing of it is read).
+enum class FileRead { Read, Missing, Refused, TooLarge };
+FileRead ReadRegularFile(const std::string& path, std::string& out, struct stat* st = nullptr,
+                         off_t maxBytes = -1);
 
 }  // namespace win16::kernel

@@ -1,5 +1,7 @@
 #include "session/command_line.h"
 
+#include <cstdlib>
+
 namespace win16::session {
 
 namespace {
@@ -14,6 +16,13 @@ bool IsOption(const std::string& argument, const char* name, std::optional<std::
     std::string prefix = std::string(name) + "=";
     if (!inlineValue || body.rfind(prefix, 0) != 0) return false;
     *inlineValue = body.substr(prefix.size());
+    return true;
+}
+
+// The option's argument is the next one, when there is one.
+bool TakeValue(const std::vector<std::string>& arguments, size_t& i, std::optional<std::string>& value) {
+    if (i + 1 >= arguments.size()) return false;
+    value = arguments[++i];
     return true;
 }
 
@@ -56,6 +65,22 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& argu
             std::optional<uint32_t> id = ParseWindowId(*value);
             if (!id) return "orvanel: " + argument + ": '" + *value + "' is not a window id (0x... or decimal)";
             options.windowId = id;
+        } else if (IsOption(argument, "delay", &value)) {
+            if (!value && !TakeValue(arguments, i, value)) return "orvanel: " + argument + " needs a number of seconds (10 to 60)";
+            char* end = nullptr;
+            long seconds = std::strtol(value->c_str(), &end, 10);
+            if (value->empty() || *end || seconds < 10 || seconds > 60)
+                return "orvanel: " + argument + ": '" + *value + "' is not a number of seconds from 10 to 60";
+            options.delay = static_cast<int>(seconds);
+        } else if (IsOption(argument, "pictures", &value)) {
+            if ((!value && !TakeValue(arguments, i, value)) || value->empty()) return "orvanel: " + argument + " needs a folder";
+            options.pictures = *value;
+        } else if (IsOption(argument, "recursive")) {
+            options.recursive = true;
+        } else if (IsOption(argument, "in-turn")) {
+            options.inTurn = true;
+        } else if (argument == "--add-to-xscreensaver") {
+            options.addToXscreensaver = true;
         } else if (IsOption(argument, "root")) {
             options.root = true;
         } else if (argument == "--help") {

@@ -6,6 +6,11 @@
 //   --root, -root                             draw into the screen's root window (xscreensaver's
 //                                             virtual root when it hands one in)
 //   --help, --version                         say so and exit, with no display
+//   --add-to-xscreensaver                     add the saver to ~/.xscreensaver's list and exit
+//   --delay SECONDS                           this run's delay between pictures (10 to 60)
+//   --pictures FOLDER, --recursive, --in-turn this run shows photos of that folder (and its
+//                                             subfolders), a new set at each start, picked at
+//                                             random or in turn
 #pragma once
 
 #include <cstdint>
@@ -21,6 +26,11 @@ struct PlatformOptions {
     bool root = false;                 // --root
     bool help = false;
     bool version = false;
+    bool addToXscreensaver = false;    // --add-to-xscreensaver
+    std::optional<int> delay;          // --delay, seconds
+    std::string pictures;              // --pictures: a folder of photos
+    bool recursive = false;            // --recursive: its subfolders too
+    bool inTurn = false;               // --in-turn: the next photos, not a random pick
 };
 
 // `arguments` without the program's name. Returns one line for stderr when an option is missing

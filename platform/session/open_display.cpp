@@ -54,6 +54,8 @@ DisplayChoice OpenSdl(const kernel::PlatformSettings& settings, const DisplayReq
     options.width = settings.screenWidth;
     options.height = settings.screenHeight;
     options.fullScreen = request.fullScreen;
+    // The dialog on a desktop is a window of its own size; a screen size given asks for the screen.
+    options.programWindow = !request.fullScreen && settings.screenWidth <= 0;
 #ifdef WIN16_HAVE_X11
     RootLookup root = display::X11RootWindow;
 #else

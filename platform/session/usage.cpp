@@ -13,13 +13,20 @@ constexpr char kSettingsLocation[] = "$WIN16_WINDIR, else $XDG_CONFIG_HOME/orvan
 }  // namespace
 
 std::string UsageText() {
-    std::string text = "Usage: orvanel [/s | /c] [--window-id ID | --root]\n"
+    std::string text = "Usage: orvanel [/s | /c] [--window-id ID | --root] [--delay S] [--pictures DIR [--recursive] [--in-turn]]\n"
+                       "       orvanel --add-to-xscreensaver\n"
                        "A slideshow screen saver for Windows 3.1, on Orvanel's own Windows 3.1 platform.\n\n"
                        "The program's own forms:\n";
     text += ProgramFormsUsage();
     text += "\nPlatform options (taken off the command line wherever they stand):\n"
             "  --window-id ID    draw into the X window ID (0x... or decimal); also -window-id\n"
             "  --root            draw into the root window, or xscreensaver's window; also -root\n"
+            "  --delay S         the saver's delay between pictures for this run (10 to 60 seconds)\n"
+            "  --pictures DIR    the saver shows up to 15 photos of DIR, a new set at each start,\n"
+            "                    converted into $XDG_CACHE_HOME/orvanel (control.ini's list is kept)\n"
+            "  --recursive       with --pictures: its subfolders too\n"
+            "  --in-turn         with --pictures: the next photos in name order, not a random pick\n"
+            "  --add-to-xscreensaver  add Orvanel to the list in ~/.xscreensaver and exit\n"
             "  --help            show this text and exit\n"
             "  --version         show the version and exit\n"
             "\nPlatform settings (environment):\n"

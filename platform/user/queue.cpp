@@ -55,6 +55,7 @@ bool PeekInternal(MSG& msg, HWND hwnd, UINT first, UINT last, bool remove) {
 
 void Idle(HWND hwnd, UINT first, UINT last) {
     State& s = S();
+    TellDisplayShownWindows();
     if (!s.display || !s.display->Wait(NextTimerDue(hwnd, first, last))) {
         s.quitPosted = true;
         s.quitCode = 0;

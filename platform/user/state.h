@@ -107,6 +107,9 @@ struct State {
         POINT pt{};
     } lastClick;
 
+    RECT shownCovered{};       // what the display was last told the top-level windows cover
+    std::string shownCaption;
+
     std::vector<Hook> hooks;  // newest first
     std::vector<DcRecord> dcs;
     std::vector<WNDPROC> procTokens;
@@ -135,6 +138,7 @@ WNDPROC ProcFromToken(WNDPROC proc);  // GWL_WNDPROC tokens back to procedures
 void BringToTop(HWND hwnd);           // and its owned windows, within its band
 void ShowInternal(HWND hwnd, bool show, bool activate);
 void NoteWindowsChanged();            // a WM_MOUSEMOVE when the window under the cursor changed
+void TellDisplayShownWindows();       // shown_windows.cpp: before the queue waits
 HWND HitWindow(POINT screen);         // topmost visible window at a point, deepest child
 HWND HitWindow(POINT screen, const std::vector<HWND>& skip);  // the same, looking beneath `skip`
 void RecalcClient(HWND hwnd);         // WM_NCCALCSIZE

@@ -225,10 +225,9 @@ TEST_F(ProfileTest, FailedWriteReturnsFalseAndKeepsTheFile) {
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "control.ini"));
     EXPECT_EQ(ReadWholeFile(Ini()), before);
     chmod(Ini().c_str(), 0644);
-    // Read-only Windows directory.
+    // A read-only Windows directory takes no new file.
     chmod(windir_.Path().c_str(), 0555);
-    EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "control.ini"));
-    EXPECT_FALSE(WritePrivateProfileString("S", nullptr, nullptr, "control.ini"));
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "other.ini"));
     chmod(windir_.Path().c_str(), 0755);
     EXPECT_EQ(ReadWholeFile(Ini()), before);
     EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
@@ -377,6 +376,101 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNoKey) {
     ASSERT_GE(now.size(), after.size());
     EXPECT_EQ(now.substr(now.size() - after.size()), after);
     EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
+}
+
+// A writable file in a directory that takes no new file (no write bit: read-only even for root)
+// is written in place: the same inode, its mode kept, nothing left beside it; the rest of the
+// file is byte for byte what it was. Reached through a link in such a directory, the file it
+// names is written.
+TEST_F(ProfileTest, WritableFileInReadOnlyDirectoryIsWrittenInPlace) {
+    const std::string head = "[Desktop]\r\nPattern=(None)\r\n\r\n[ScreenSaver.ORVANEL]\r\n";
+    const std::string tail = "\r\n[ScreenSaver]\r\nPassword=XYZ\r\n";
+    struct Case {
+        const char* name;
+        const char* value;  // Speed's new value
+        bool throughLink;
+    };
+    const Case cases[] = {
+        {"longer value", "Speed=60000", false},
+        {"shorter value: the file is cut", "Speed=1", false},
+        {"through a link", "Speed=45", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir other;
+        const std::string target = c.throughLink ? other / "real.ini" : Ini();
+        std::filesystem::remove(Ini());
+        WriteWholeFile(target, head + "Speed=17\r\n" + tail);
+        chmod(target.c_str(), 0640);
+        if (c.throughLink) std::filesystem::create_symlink(target, Ini());
+        struct stat before;
+        ASSERT_EQ(stat(target.c_str(), &before), 0);
+        chmod(windir_.Path().c_str(), 0555);
+        chmod(other.Path().c_str(), 0555);
+        std::string value = std::string(c.value).substr(6);
+        EXPECT_TRUE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", value.c_str(), "control.ini"));
+        EXPECT_EQ(Get("ScreenSaver.ORVANEL", "Speed"), value);
+        chmod(windir_.Path().c_str(), 0755);
+        chmod(other.Path().c_str(), 0755);
+        EXPECT_EQ(ReadWholeFile(target), head + c.value + "\r\n" + tail);
+        struct stat after;
+        ASSERT_EQ(stat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced, not written";
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+        EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
+        if (c.throughLink) {
+            EXPECT_TRUE(std::filesystem::is_symlink(Ini()));
+            std::filesystem::remove(Ini());
+        }
+    }
+    // A read-only file in such a directory stays as it is.
+    WriteWholeFile(Ini(), head + tail);
+    chmod(Ini().c_str(), 0444);
+    chmod(windir_.Path().c_str(), 0555);
+    EXPECT_FALSE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "20", "control.ini"));
+    chmod(windir_.Path().c_str(), 0755);
+    EXPECT_EQ(ReadWholeFile(Ini()), head + tail);
+}
+
+// A settings file larger than 16 MiB reads as missing (the defaults), is never written, and says
+// so in one line however often it is read; one of exactly 16 MiB is an ordinary file.
+TEST_F(ProfileTest, FileLargerThanTheBoundReadsAsMissingAndIsNeverWritten) {
+    const std::string head = "[ScreenSaver.ORVANEL]\r\nSpeed=17\r\n";
+    struct Case {
+        const char* name;
+        size_t size;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"at the bound", size_t{16} << 20, false},
+        {"one byte past it", (size_t{16} << 20) + 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = head;
+        bytes.resize(c.size, ';');
+        Put(bytes);
+        ::testing::internal::CaptureStderr();
+        std::string speed = Get("ScreenSaver.ORVANEL", "Speed");
+        UINT speedInt = GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 30, "control.ini");
+        BOOL wrote = WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "20", "control.ini");
+        std::string said = ::testing::internal::GetCapturedStderr();
+        if (c.tooLarge) {
+            EXPECT_EQ(speed, "DEF");
+            EXPECT_EQ(speedInt, 30u);
+            EXPECT_FALSE(wrote);
+            EXPECT_EQ(ReadWholeFile(Ini()), bytes);
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+            EXPECT_NE(said.find("control.ini"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(speed, "17");
+            EXPECT_EQ(speedInt, 17u);
+            EXPECT_TRUE(wrote);
+            EXPECT_EQ(Get("ScreenSaver.ORVANEL", "Speed"), "20");
+            EXPECT_EQ(said, "");
+        }
+        EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
+    }
 }
 
 }  // namespace

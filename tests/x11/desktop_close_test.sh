@@ -79,7 +79,8 @@ rm -rf win && mkdir win
 printf '[ScreenSaver.ORVANEL]\r\nSpeed=25\r\nBITMAP1=a.bmp\r\n' >win/control.ini
 cp win/control.ini control.ini.before
 start_orvanel dialog.log env WIN16_DISPLAY=sdl WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /c
-window=$(wait_window Orvanel) || { echo "FAIL: no dialog window"; cat dialog.log; exit 1; }
+# The window has the dialog's caption.
+window=$(wait_window "Orvanel  -  Version 1.2.*") || { echo "FAIL: no dialog window"; cat dialog.log; exit 1; }
 sleep 1
 "$x11_client" close "$window"
 wait_end 5

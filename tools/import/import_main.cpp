@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cache_convert.h"
 #include "import_lock.h"
 #include "interrupt_cleanup.h"
 #include "kernel/kernel_internal.h"
@@ -169,4 +170,12 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return Run(argc, argv); }
+int main(int argc, char** argv) {
+    // The saver's pictures folder: orvanel-import --convert WxH PHOTO FILE [PHOTO FILE...]
+    if (argc >= 3 && std::string(argv[1]) == "--convert") {
+        std::optional<Size> size = ParseSize(argv[2]);
+        if (!size || argc % 2 != 1) return Fail("--convert needs WxH and pairs of a photo and a file");
+        return ConvertForCache(argv[0], *size, std::vector<std::string>(argv + 3, argv + argc));
+    }
+    return Run(argc, argv);
+}
