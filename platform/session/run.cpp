@@ -46,7 +46,8 @@ int Run(int argc, char** argv, const ModuleImage& module, WinMainProc winMain) {
     }
     // The screen's root is the screen: a saver there and a full-screen one see each other.
     uint32_t window = choice.screenRoot ? 0 : choice.window;
-    std::string scope = InstanceScope(choice.headless, window, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    std::string scope = InstanceScope(choice.headless, window, choice.wayland ? nullptr : std::getenv("DISPLAY"),
+                                      std::getenv("WAYLAND_DISPLAY"));
     PlatformSession session(std::move(choice.display), module);
     HINSTANCE instance = kernel::ModuleInstance();
     int result = winMain(instance, PreviousInstance(instance, scope), options.programLine.data(), SW_SHOWNORMAL);
