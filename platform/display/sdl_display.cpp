@@ -28,6 +28,9 @@
 #ifdef WIN16_HAVE_X11
 #include "x11_window_watch.h"
 #endif
+#ifdef WIN16_HAVE_WAYLAND
+#include "wayland_display.h"
+#endif
 
 namespace win16::display {
 
@@ -51,6 +54,31 @@ std::string DesktopNamed() {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* value = std::getenv(variable); value && *value) names += std::string(" ") + variable + "=" + value;
     return names.empty() ? names : " at" + names;
+}
+
+// SDL's Wayland driver crashes in SDL_Init on a compositor without a wl_seat. Where SDL would
+// take that driver, the seat is looked for first: without one, SDL is sent to X11 (XWayland)
+// where there is a DISPLAY, and otherwise the run ends with the reason.
+bool WaylandSeatPresent(std::string& error) {
+#ifdef WIN16_HAVE_WAYLAND
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!wayland || !*wayland) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked && !std::strstr(asked, "wayland")) return true;
+    std::optional<bool> seat = WaylandCompositorHasSeat();
+    if (!seat || *seat) return true;
+    const char* x = std::getenv("DISPLAY");
+    if (x && *x && !(asked && *asked)) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        return true;
+    }
+    error = std::string("cannot open a display (the Wayland compositor at WAYLAND_DISPLAY=") + wayland +
+            " has no seat, and SDL's Wayland driver cannot run without one)";
+    return false;
+#else
+    (void)error;
+    return true;
+#endif
 }
 
 class SdlDisplay final : public Display, private Pacer::Host {
@@ -77,6 +105,10 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGTERM and SIGINT end the process at once
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close request is one event, the window's
+        // SDL holds off the desktop's idle timeouts while a window is up; the saver's must go on
+        // firing (a locker after the saver).
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (!WaylandSeatPresent(error)) return false;
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open a display (") + SDL_GetError() + ")";
             return false;
@@ -219,8 +251,9 @@ private:
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 presenter_->ChangedAll();
             }
-            if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                e.window.event == SDL_WINDOWEVENT_ENTER)
+            if (e.window.event == SDL_WINDOWEVENT_ENTER)
+                input_->Entered();
+            else if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 input_->WindowChanged();
             break;
         default:
