@@ -29,6 +29,9 @@
 #include "x11_errors.h"
 #include "x11_window_watch.h"
 #endif
+#ifdef WIN16_HAVE_WAYLAND
+#include "wayland_display.h"
+#endif
 
 namespace win16::display {
 
@@ -52,6 +55,31 @@ std::string DesktopNamed() {
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
         if (const char* value = std::getenv(variable); value && *value) names += std::string(" ") + variable + "=" + value;
     return names.empty() ? names : " at" + names;
+}
+
+// SDL's Wayland driver crashes in SDL_Init on a compositor without a wl_seat. Where SDL would
+// take that driver, the seat is looked for first: without one, SDL is sent to X11 (XWayland)
+// where there is a DISPLAY, and otherwise the run ends with the reason.
+bool WaylandSeatPresent(std::string& error) {
+#ifdef WIN16_HAVE_WAYLAND
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!wayland || !*wayland) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked && !std::strstr(asked, "wayland")) return true;
+    std::optional<bool> seat = WaylandCompositorHasSeat();
+    if (!seat || *seat) return true;
+    const char* x = std::getenv("DISPLAY");
+    if (x && *x && !(asked && *asked)) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        return true;
+    }
+    error = std::string("cannot open a display (the Wayland compositor at WAYLAND_DISPLAY=") + wayland +
+            " has no seat, and SDL's Wayland driver cannot run without one)";
+    return false;
+#else
+    (void)error;
+    return true;
+#endif
 }
 
 class SdlDisplay final : public Display, private Pacer::Host {
@@ -81,6 +109,10 @@ public:
         // A click would otherwise make SDL grab the pointer for the press and, at the release,
         // let go of the pointer and the keyboard the saver holds.
         SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+        // SDL holds off the desktop's idle timeouts while a window is up; the saver's must go on
+        // firing (a locker after the saver).
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (!WaylandSeatPresent(error)) return false;
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open a display (") + SDL_GetError() + ")";
             return false;
@@ -258,8 +290,9 @@ private:
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 presenter_->ChangedAll();
             }
-            if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                e.window.event == SDL_WINDOWEVENT_ENTER)
+            if (e.window.event == SDL_WINDOWEVENT_ENTER)
+                input_->Entered();
+            else if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 input_->WindowChanged();
             break;
         default:

@@ -325,8 +325,13 @@ bool SdlInput::Pointer(int& x, int& y) {
     }
     warped_ = false;
     const Letterbox box = Place();
-    x = box.ScreenX(wx);
-    y = box.ScreenY(wy);
+    if (rebase_) {
+        rebase_ = false;
+        offsetX_ = lastX_ - box.ScreenX(wx);
+        offsetY_ = lastY_ - box.ScreenY(wy);
+    }
+    x = std::clamp(box.ScreenX(wx) + offsetX_, 0, width_ - 1);
+    y = std::clamp(box.ScreenY(wy) + offsetY_, 0, height_ - 1);
     lastX_ = x;
     lastY_ = y;
     return true;

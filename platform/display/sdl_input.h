@@ -49,6 +49,15 @@ public:
         moved_ = true;
     }
 
+    // The pointer entered the window. Where the driver has no desktop coordinates (Wayland), an
+    // enter says only where the pointer is now, and a compositor may send one while the pointer
+    // rests (when the window is shown or resized): the cursor stays where USER has it, and only
+    // the motion after it moves the cursor.
+    void Entered() {
+        moved_ = true;
+        if (!globalState_) rebase_ = true;
+    }
+
     // Reports the pointer's gathered motion, if it changed the cursor's position. Called after
     // a batch of events is read, and before any other input.
     void Flush(std::deque<Event>& out);
@@ -80,6 +89,9 @@ private:
     bool globalState_ = false;  // the video driver knows the pointer's desktop position
     bool moved_ = false;
     int lastX_, lastY_;         // the cursor's position as USER has it
+
+    bool rebase_ = false;       // the next reading of the pointer moves no cursor
+    int offsetX_ = 0, offsetY_ = 0;  // the cursor less the pointer, since the last enter
 
     bool warped_ = false;       // the pointer is where the program's last warp put it
     int warpWindowX_ = 0, warpWindowY_ = 0;

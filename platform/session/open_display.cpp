@@ -5,6 +5,9 @@
 
 #include "display/headless_display.h"
 #include "display/sdl_display.h"
+#ifdef WIN16_HAVE_WAYLAND
+#include "display/wayland_display.h"
+#endif
 #ifdef WIN16_HAVE_X11
 #include "display/x11_root_window.h"
 #endif
@@ -48,6 +51,32 @@ DisplayChoice OpenHeadless(const kernel::PlatformSettings& settings) {
     return (x && *x) || (wayland && *wayland);
 }
 
+[[maybe_unused]] bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+#ifdef WIN16_HAVE_WAYLAND
+DisplayChoice OpenWayland(const kernel::PlatformSettings& settings, const DisplayRequest& request, std::string& error) {
+    display::WaylandOptions options;
+    options.width = settings.screenWidth;
+    options.height = settings.screenHeight;
+    options.fullScreen = request.fullScreen;
+    if (const char* pace = std::getenv("WIN16_PACE"); pace && std::string(pace) == "0") options.pace = false;
+    DisplayChoice choice;
+    choice.display = display::CreateWaylandDisplay(options, error);
+    choice.wayland = choice.display != nullptr;
+    return choice;
+}
+
+// The native display is the default on a Wayland desktop unless another program's (X) window
+// is to be drawn into.
+bool WaylandByDefault(const DisplayRequest& request) {
+    return Set("WAYLAND_DISPLAY") && !request.window.windowId && !request.window.root && !Set("WIN16_WINDOW") &&
+           !Set("XSCREENSAVER_WINDOW");
+}
+#endif
+
 #ifdef WIN16_HAVE_SDL
 DisplayChoice OpenSdl(const kernel::PlatformSettings& settings, const DisplayRequest& request) {
     display::SdlOptions options;
@@ -87,8 +116,21 @@ DisplayChoice OpenDisplay(const kernel::PlatformSettings& settings, const Displa
     if (name == "headless" || (name.empty() && !settings.script.empty())) return OpenHeadless(settings);
     if (name == "sdl" && !settings.script.empty())
         return Failure(2, "orvanel: a script runs on the headless display only; set WIN16_DISPLAY=headless");
-    if (name != "sdl" && !name.empty())
-        return Failure(1, "orvanel: unknown display '" + name + "' (WIN16_DISPLAY is headless or sdl)");
+    if ((name == "sdl" || name == "wayland") && !settings.script.empty())
+        return Failure(2, "orvanel: a script runs on the headless display only; set WIN16_DISPLAY=headless");
+    if (name != "sdl" && name != "wayland" && !name.empty())
+        return Failure(1, "orvanel: unknown display '" + name + "' (WIN16_DISPLAY is headless, wayland or sdl)");
+#ifdef WIN16_HAVE_WAYLAND
+    if (name == "wayland" || (name.empty() && WaylandByDefault(request))) {
+        std::string error;
+        DisplayChoice choice = OpenWayland(settings, request, error);
+        if (choice.display) return choice;
+        // Asked for by name, it must be had; by default, SDL is tried next.
+        if (name == "wayland") return Failure(1, "orvanel: " + error);
+    }
+#else
+    if (name == "wayland") return Failure(1, "orvanel: this build has no Wayland display; set WIN16_DISPLAY=sdl");
+#endif
 #ifdef WIN16_HAVE_SDL
     if (name == "sdl" || DesktopPresent()) return OpenSdl(settings, request);
 #else

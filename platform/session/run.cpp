@@ -117,7 +117,8 @@ int Run(int argc, char** argv, const ModuleImage& module, WinMainProc winMain) {
     }
     // The screen's root is the screen: a saver there and a full-screen one see each other.
     uint32_t window = choice.screenRoot ? 0 : choice.window;
-    std::string scope = InstanceScope(choice.headless, window, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    std::string scope = InstanceScope(choice.headless, window, choice.wayland ? nullptr : std::getenv("DISPLAY"),
+                                      std::getenv("WAYLAND_DISPLAY"));
     if (request.fullScreen) OverlaySettings(options, choice.display->ScreenSize());
     PlatformSession session(std::move(choice.display), module);
     HINSTANCE instance = kernel::ModuleInstance();

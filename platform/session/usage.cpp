@@ -32,7 +32,7 @@ std::string UsageText() {
             "\nPlatform settings (environment):\n"
             "  WIN16_WINDIR      the Windows directory: control.ini and the pictures\n"
             "  WIN16_SYSDIR      the system directory (default: $WIN16_WINDIR/system)\n"
-            "  WIN16_DISPLAY     sdl (a real window) or headless\n"
+            "  WIN16_DISPLAY     wayland (native), sdl (a real window) or headless\n"
             "  WIN16_SCREEN      the screen size, WxH; WxHx8 or WxHx4 a 256- or 16-colour screen\n"
             "  WIN16_SCRIPT      a headless run's script of input steps\n"
             "  WIN16_PACE        0 turns off the pacing of window drawing\n"

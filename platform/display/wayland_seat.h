@@ -1,0 +1,93 @@
+// The Wayland seats: keyboards and pointers that come and go, as display events.
+//
+// Keys: each keyboard's keymap is compiled again whenever the compositor sends one; key repeat
+// follows the compositor's rate and delay. Keys held when the keyboard leaves the saver's
+// surfaces are let go, so no modifier stays down in USER.
+//
+// Pointer: the cursor travels only by the pointer's motion. Wayland gives positions only within
+// the client's own surfaces and only from the moment the pointer enters one, and a compositor
+// may send a fresh enter at another place while the pointer rests (when a surface is shown or
+// changes size); so an enter never moves the cursor, it only sets where the next motion is
+// measured from. The first enter on the screen's surface before USER starts places the cursor
+// there (PointerPosition). Wayland has no warp: the program's SetCursorPos moves the cursor as
+// USER sees it, and motion goes on from there, but the pointer on the desktop stays.
+#pragma once
+
+#include <wayland-client.h>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "display.h"
+#include "wayland_keymap.h"
+#include "wayland_object.h"
+
+namespace win16::display {
+
+// Where a surface's pixels fall on the screen: the screen's own surface maps through its
+// letterbox; a black output's surface only scales motion.
+struct SurfacePlace {
+    bool screen = false;       // the surface that shows the screen
+    double scaleX = 1, scaleY = 1;  // screen pixels per surface pixel
+    int ox = 0, oy = 0;        // the screen's corner in the surface (the screen's surface only)
+};
+
+class WaylandSeats {
+public:
+    using Clock = std::chrono::steady_clock;
+    // The place of one of our surfaces; empty for a surface that is not ours.
+    using PlaceOf = std::function<std::optional<SurfacePlace>(wl_surface*)>;
+    // A seat came (for the keyboard-shortcuts inhibitors) or went.
+    using SeatChanged = std::function<void(wl_seat*, bool added)>;
+
+    WaylandSeats(Size screen, std::deque<Event>& out, PlaceOf placeOf, SeatChanged seatChanged);
+    ~WaylandSeats();
+    WaylandSeats(const WaylandSeats&) = delete;
+    WaylandSeats& operator=(const WaylandSeats&) = delete;
+
+    // The screen's size, once the display knows it; the cursor starts at its centre.
+    void SetScreen(Size screen);
+
+    // Registry globals named wl_seat.
+    void Add(wl_registry* registry, uint32_t name, uint32_t version);
+    bool Remove(uint32_t name);
+    bool Empty() const { return seats_.empty(); }
+    std::vector<wl_seat*> All() const;
+
+    // The cursor's picture (null hides it) and its hot spot.
+    void SetCursor(wl_surface* picture, int hotX, int hotY);
+
+    // Where the pointer is in the screen, as USER starts; false when no enter has said.
+    bool Pointer(int& x, int& y);
+    // USER's cursor is at (x, y): the program put it there, or USER started it there.
+    void CursorAt(int x, int y);
+
+    // Key repeat: when the next repeat is due, and making it.
+    std::optional<Clock::time_point> RepeatDue() const;
+    void Repeat(Clock::time_point now);
+
+    struct Seat;  // one wl_seat with its keyboard and pointer (wayland_seat.cpp)
+
+private:
+    friend struct SeatAccess;
+
+    Size screen_;
+    std::deque<Event>& out_;
+    PlaceOf placeOf_;
+    SeatChanged seatChanged_;
+    std::vector<std::unique_ptr<Seat>> seats_;
+    wl_surface* cursorPicture_ = nullptr;
+    int hotX_ = 0, hotY_ = 0;
+
+    // The cursor as USER has it, in screen pixels with the fraction motion left.
+    double cursorX_, cursorY_;
+    bool placed_ = false;   // USER's cursor is known (started, or placed by a first enter)
+    bool entered_ = false;  // a first enter placed it before USER asked
+};
+
+}  // namespace win16::display
