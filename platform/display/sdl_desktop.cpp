@@ -133,6 +133,37 @@ bool X11PointerInWindow(SDL_Window* window, int& x, int& y) {
 #endif
 }
 
+bool X11WindowOnDesktop(SDL_Window* window, SDL_Rect& where) {
+#ifdef WIN16_HAVE_X11
+    X11Window xw;
+    XWindowAttributes attributes;
+    if (!X11Of(window, xw) || !XGetWindowAttributes(xw.display, xw.window, &attributes)) return false;
+    int x = 0, y = 0;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(xw.display, xw.window, attributes.root, 0, 0, &x, &y, &child)) return false;
+    where = {x, y, attributes.width, attributes.height};
+    return true;
+#else
+    (void)window, (void)where;
+    return false;
+#endif
+}
+
+void ScreenForWindow(SDL_Window* window, int& width, int& height) {
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_Rect where;
+    if (!X11WindowOnDesktop(window, where)) return;
+    const SDL_Point centre{where.x + where.w / 2, where.y + where.h / 2};
+    for (const SDL_Rect& monitor : DesktopMonitors()) {
+        if (!SDL_PointInRect(&centre, &monitor)) continue;
+        if (width < monitor.w || height < monitor.h) {
+            width = monitor.w;
+            height = monitor.h;
+        }
+        return;
+    }
+}
+
 void X11FollowWindow(SDL_Window* window) {
 #ifdef WIN16_HAVE_X11
     X11Window x;

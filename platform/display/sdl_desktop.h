@@ -33,6 +33,14 @@ bool X11PointerInWindow(SDL_Window* window, int& x, int& y);
 // windows (it asks for none of a window it did not make). Nothing without X11.
 void X11FollowWindow(SDL_Window* window);
 
+// Where `window` lies on the desktop (its X screen's root), in desktop pixels. False without X11.
+bool X11WindowOnDesktop(SDL_Window* window, SDL_Rect& where);
+
+// The size a window handed in shows the screen at: a window smaller than the monitor it lies on
+// (a settings preview) shows that monitor's whole screen in miniature, as the saver would show
+// it there; one at least as large shows a screen of its own size.
+void ScreenForWindow(SDL_Window* window, int& width, int& height);
+
 // A window of the saver's that covers monitor `index` of DesktopMonitors() (its `bounds`):
 // on X11 override-redirect and placed there, elsewhere full screen on that display. Null with
 // SDL's error when it cannot be made.

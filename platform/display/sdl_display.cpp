@@ -96,7 +96,7 @@ public:
                 error = std::string("cannot draw into window ") + std::to_string(options.foreignWindow) + " (" + SDL_GetError() + ")";
                 return false;
             }
-            SDL_GetWindowSize(window_, &w, &h);
+            ScreenForWindow(window_, w, h);
             X11FollowWindow(window_);
         } else {
             // The saver covers every monitor; its screen is the primary's, the first.
@@ -132,7 +132,9 @@ public:
         }
         foreign_ = options.foreignWindow != 0;
         input_ = std::make_unique<SdlInput>(window_, w, h);
-        if (!foreign_) input_->SetProbe(X11PointerInWindow);  // a window handed in may go at any time
+        // Asked of the X server, not SDL's last event: a window handed in can change size under a
+        // pointer that is still (an X error, should the window go meanwhile, is the watch's).
+        input_->SetProbe(X11PointerInWindow);
         // After the renderer, which may have made the window again.
         if (!monitors_.empty()) hold_ = std::make_unique<DesktopHold>(window_, monitors_);
         SDL_StartTextInput();
@@ -219,8 +221,10 @@ private:
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 presenter_->ChangedAll();
             }
-            if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                e.window.event == SDL_WINDOWEVENT_ENTER)
+            if (foreign_ && (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+                input_->Rebase();  // the host moved or resized its window, not the pointer
+            else if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                     e.window.event == SDL_WINDOWEVENT_ENTER)
                 input_->WindowChanged();
             break;
         default:

@@ -40,6 +40,12 @@ public:
     // The window moved or changed size under the pointer: its place on the screen may differ.
     void WindowChanged() { moved_ = true; }
 
+    // The pointer's place in the screen changed without the pointer being moved (the window
+    // handed in was resized under it, the desktop's screen changed and the server put the
+    // pointer back inside): the cursor stays where it was, and only motion from the pointer's
+    // new place on moves it.
+    void Rebase();
+
     // Reports the pointer's gathered motion, if it changed the cursor's position. Called after
     // a batch of events is read, and before any other input.
     void Flush(std::deque<Event>& out);
@@ -53,6 +59,7 @@ public:
 
 private:
     bool WindowPointer(int& x, int& y);
+    bool Mapped(int& x, int& y);
     Letterbox Place() const;
     void KeyDown(const SDL_KeyboardEvent& key, std::deque<Event>& out);
     void Packets(const char* utf8, std::deque<Event>& out);
@@ -63,6 +70,7 @@ private:
     bool globalState_ = false;  // the video driver knows the pointer's desktop position
     bool moved_ = false;
     int lastX_, lastY_;         // the cursor's position as USER has it
+    int offsetX_ = 0, offsetY_ = 0;  // from the pointer's place in the screen to the cursor
 
     bool warped_ = false;       // the pointer is where the program's last warp put it
     int warpWindowX_ = 0, warpWindowY_ = 0;
