@@ -173,12 +173,17 @@ public:
 #ifdef WIN16_HAVE_X11
         if (watch_ && (timeout < 0 || timeout > X11WindowWatch::kPollMs)) timeout = X11WindowWatch::kPollMs;
 #endif
+        if (std::optional<uint32_t> due = hold_ ? hold_->Due() : std::nullopt) {
+            const int wait = std::max(0, static_cast<int32_t>(*due - SDL_GetTicks()));
+            if (timeout < 0 || timeout > wait) timeout = wait;
+        }
         if (timeout < 0) {
             if (SDL_WaitEvent(&e)) Take(e);
         } else if (timeout > 0) {
             if (SDL_WaitEventTimeout(&e, timeout)) Take(e);
         }
         while (SDL_PollEvent(&e)) Take(e);
+        Hold();
         input_->Flush(events_);
         return !WindowGone();
     }
@@ -186,6 +191,7 @@ public:
     bool NextEvent(Event& event) override {
         SDL_Event e;
         while (SDL_PollEvent(&e)) Take(e);
+        Hold();
         input_->Flush(events_);
         if (events_.empty()) return false;
         event = events_.front();
@@ -221,8 +227,10 @@ private:
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 presenter_->ChangedAll();
             }
-            if (foreign_ && (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
-                input_->Rebase();  // the host moved or resized its window, not the pointer
+            // The host moved or resized its window, or the hold laid the saver's out again on a
+            // screen that changed: the pointer did not move.
+            if ((foreign_ || (hold_ && hold_->X11())) && (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+                input_->Rebase();
             else if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                      e.window.event == SDL_WINDOWEVENT_ENTER)
                 input_->WindowChanged();
@@ -230,6 +238,14 @@ private:
         default:
             break;
         }
+    }
+
+    // What the desktop's news asks of the hold; a screen laid out again moved the pointer's place
+    // in it, which is no travel.
+    void Hold() {
+        if (!hold_) return;
+        hold_->Tick();
+        if (hold_->TakeScreenChange()) input_->Rebase();
     }
 
     // The desktop asks the window to close: the program decides what that means.
