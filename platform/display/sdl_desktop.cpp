@@ -7,6 +7,11 @@
 
 #ifdef WIN16_HAVE_X11
 #include <X11/Xlib.h>
+
+#include "x11_stacking.h"
+#endif
+#ifdef WIN16_HAVE_XRANDR
+#include <X11/extensions/Xrandr.h>
 #endif
 #ifdef WIN16_HAVE_XINERAMA
 #include <X11/extensions/Xinerama.h>
@@ -22,6 +27,29 @@ bool OnX11() {
 }
 
 bool Overlap(const SDL_Rect& a, const SDL_Rect& b) { return SDL_HasIntersection(&a, &b) == SDL_TRUE; }
+
+// Monitors that show part of another (mirrored outputs, heads laid over each other) need no
+// window of their own.
+std::vector<SDL_Rect> Apart(const std::vector<SDL_Rect>& monitors) {
+    std::vector<SDL_Rect> apart;
+    for (const SDL_Rect& m : monitors) {
+        bool shown = false;
+        for (const SDL_Rect& a : apart) shown = shown || Overlap(a, m);
+        if (!shown && m.w > 0 && m.h > 0) apart.push_back(m);
+    }
+    return apart;
+}
+
+bool Same(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!SDL_RectEquals(&a[i], &b[i])) return false;
+    return true;
+}
+
+// A raise that did not stick within a second doubles the wait before the next, up to this: a
+// window manager that raises its own window again each time costs a few raises a second.
+constexpr uint32_t kFirstRaiseGapMs = 25, kLongestRaiseGapMs = 400;
 
 #ifdef WIN16_HAVE_X11
 struct X11Window {
@@ -84,15 +112,17 @@ std::vector<SDL_Rect> DesktopMonitors() {
         if (heads.size() > monitors.size()) monitors = heads;
     }
 #endif
-    // Monitors that show part of another (mirrored outputs, heads laid over each other) need no
-    // window of their own.
-    std::vector<SDL_Rect> apart;
-    for (const SDL_Rect& m : monitors) {
-        bool shown = false;
-        for (const SDL_Rect& a : apart) shown = shown || Overlap(a, m);
-        if (!shown && m.w > 0 && m.h > 0) apart.push_back(m);
+#ifdef WIN16_HAVE_X11
+    // RandR's monitors, which hold those made without an output (xrandr --setmonitor) too.
+    if (OnX11()) {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            std::vector<SDL_Rect> randr = X11RandrMonitors(display);
+            XCloseDisplay(display);
+            if (randr.size() > monitors.size()) monitors = randr;
+        }
     }
-    return apart;
+#endif
+    return Apart(monitors);
 }
 
 SDL_Window* CreateSaverWindow(const SDL_Rect& bounds, int index, const char* title) {
@@ -123,6 +153,37 @@ bool X11PointerInWindow(SDL_Window* window, int& x, int& y) {
 #endif
 }
 
+bool X11WindowOnDesktop(SDL_Window* window, SDL_Rect& where) {
+#ifdef WIN16_HAVE_X11
+    X11Window xw;
+    XWindowAttributes attributes;
+    if (!X11Of(window, xw) || !XGetWindowAttributes(xw.display, xw.window, &attributes)) return false;
+    int x = 0, y = 0;
+    ::Window child = 0;
+    if (!XTranslateCoordinates(xw.display, xw.window, attributes.root, 0, 0, &x, &y, &child)) return false;
+    where = {x, y, attributes.width, attributes.height};
+    return true;
+#else
+    (void)window, (void)where;
+    return false;
+#endif
+}
+
+void ScreenForWindow(SDL_Window* window, int& width, int& height) {
+    SDL_GetWindowSize(window, &width, &height);
+    SDL_Rect where;
+    if (!X11WindowOnDesktop(window, where)) return;
+    const SDL_Point centre{where.x + where.w / 2, where.y + where.h / 2};
+    for (const SDL_Rect& monitor : DesktopMonitors()) {
+        if (!SDL_PointInRect(&centre, &monitor)) continue;
+        if (width < monitor.w || height < monitor.h) {
+            width = monitor.w;
+            height = monitor.h;
+        }
+        return;
+    }
+}
+
 void X11FollowWindow(SDL_Window* window) {
 #ifdef WIN16_HAVE_X11
     X11Window x;
@@ -136,6 +197,7 @@ void X11FollowWindow(SDL_Window* window) {
 
 DesktopHold::DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& monitors)
     : screen_(screenWindow), x11_(OnX11()) {
+    monitors_ = monitors.empty() ? std::vector<SDL_Rect>(1) : monitors;
     for (size_t i = 1; i < monitors.size(); ++i) {
         if (SDL_Window* cover = CreateSaverWindow(monitors[i], static_cast<int>(i), "Orvanel")) {
             covers_.push_back(cover);
@@ -144,15 +206,15 @@ DesktopHold::DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& 
     }
 #ifdef WIN16_HAVE_X11
     if (x11_) {
-        // Another window coming over ours is seen by its visibility, which SDL does not report.
+        // Another window coming over ours is seen by its visibility (where no compositor
+        // redirects windows) and by the root's news; SDL reports neither.
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-        std::vector<SDL_Window*> ours = covers_;
-        ours.push_back(screen_);
-        for (SDL_Window* w : ours) {
-            X11Window x;
-            XWindowAttributes attributes;
-            if (X11Of(w, x) && XGetWindowAttributes(x.display, x.window, &attributes))
-                XSelectInput(x.display, x.window, attributes.your_event_mask | VisibilityChangeMask);
+        for (SDL_Window* w : covers_) Follow(w);
+        Follow(screen_);
+        X11Window x;
+        if (X11Of(screen_, x)) {
+            randrEvents_ = X11WatchDesktop(x.display);
+            screenSize_ = X11ScreenBounds(x.display);
         }
         SDL_AddEventWatch(Watch, this);
         Keep();
@@ -180,6 +242,18 @@ DesktopHold::~DesktopHold() {
 #endif
     if (!x11_ && screen_) SDL_SetWindowKeyboardGrab(screen_, SDL_FALSE);
     for (SDL_Window* cover : covers_) SDL_DestroyWindow(cover);
+}
+
+// Visibility changes of one of our windows are asked for.
+void DesktopHold::Follow(SDL_Window* w) {
+#ifdef WIN16_HAVE_X11
+    X11Window x;
+    XWindowAttributes attributes;
+    if (X11Of(w, x) && XGetWindowAttributes(x.display, x.window, &attributes))
+        XSelectInput(x.display, x.window, attributes.your_event_mask | VisibilityChangeMask);
+#else
+    (void)w;
+#endif
 }
 
 void DesktopHold::Paint(SDL_Window* cover) {
@@ -231,6 +305,83 @@ bool DesktopHold::Retake() {
     return !(keyboardHeld_ && pointerHeld_);
 }
 
+// The screen's window on the first monitor, a cover on each other one, and one cover under
+// them all over the whole screen where the monitors leave part of it unshown (a screen grown
+// past its monitors). The program's screen keeps its size: the presenter letterboxes it.
+void DesktopHold::LayOut(const std::vector<SDL_Rect>& monitors) {
+    if (monitors.empty()) return;
+    SDL_SetWindowPosition(screen_, monitors[0].x, monitors[0].y);
+    SDL_SetWindowSize(screen_, monitors[0].w, monitors[0].h);
+    std::vector<SDL_Rect> wanted(monitors.begin() + 1, monitors.end());
+#ifdef WIN16_HAVE_X11
+    X11Window x;
+    if (X11Of(screen_, x)) {
+        const SDL_Rect screen = X11ScreenBounds(x.display);
+        long long shown = 0;
+        for (const SDL_Rect& m : monitors) {
+            SDL_Rect part;
+            if (SDL_IntersectRect(&m, &screen, &part)) shown += static_cast<long long>(part.w) * part.h;
+        }
+        if (shown < static_cast<long long>(screen.w) * screen.h) wanted.insert(wanted.begin(), screen);
+    }
+#endif
+    while (covers_.size() > wanted.size()) {
+        SDL_DestroyWindow(covers_.back());
+        covers_.pop_back();
+    }
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        if (i < covers_.size()) {
+            SDL_SetWindowPosition(covers_[i], wanted[i].x, wanted[i].y);
+            SDL_SetWindowSize(covers_[i], wanted[i].w, wanted[i].h);
+        } else if (SDL_Window* cover = CreateSaverWindow(wanted[i], static_cast<int>(i + 1), "Orvanel")) {
+            covers_.push_back(cover);
+            Follow(cover);
+        }
+    }
+    for (SDL_Window* cover : covers_) Paint(cover);
+    monitors_ = monitors;
+    Keep();
+}
+
+void DesktopHold::Tick() {
+#ifdef WIN16_HAVE_X11
+    if (!x11_) return;
+    X11Window x;
+    if (!X11Of(screen_, x)) return;
+    if (std::exchange(screenMoved_, false)) {
+        std::vector<SDL_Rect> monitors = Apart(X11RandrMonitors(x.display));
+        if (monitors.empty()) monitors = DesktopMonitors();
+        const SDL_Rect screen = X11ScreenBounds(x.display);
+        if (!monitors.empty() && (!Same(monitors, monitors_) || screen.w != screenSize_.w || screen.h != screenSize_.h)) {
+            screenSize_ = screen;
+            LayOut(monitors);
+            screenChanged_ = true;
+            lastRaise_ = nextRaise_ = SDL_GetTicks();
+        }
+    }
+    if (!restacked_ || SDL_TICKS_PASSED(nextRaise_, SDL_GetTicks()) == SDL_FALSE) return;
+    restacked_ = false;
+    std::vector<unsigned long> ours;
+    for (SDL_Window* cover : covers_) {
+        X11Window c;
+        if (X11Of(cover, c)) ours.push_back(c.window);
+    }
+    ours.push_back(x.window);
+    if (!X11OthersAbove(x.display, ours)) return;
+    const uint32_t now = SDL_GetTicks();
+    raiseGap_ = now - lastRaise_ < 1000 ? std::min(std::max(raiseGap_ * 2, kFirstRaiseGapMs), kLongestRaiseGapMs) : kFirstRaiseGapMs;
+    lastRaise_ = now;
+    nextRaise_ = now + raiseGap_;
+    Keep();
+#endif
+}
+
+std::optional<uint32_t> DesktopHold::Due() const {
+    if (screenMoved_) return SDL_GetTicks();
+    if (restacked_) return nextRaise_;
+    return std::nullopt;
+}
+
 bool DesktopHold::Handle(const SDL_Event& e) {
     if (e.type == SDL_SYSWMEVENT) return true;  // seen by Watch already
     if (e.type != SDL_WINDOWEVENT) return false;
@@ -246,20 +397,43 @@ bool DesktopHold::Handle(const SDL_Event& e) {
 
 // Runs as SDL reads each event from the desktop, not when the program next asks for input: SDL
 // lets go of the keyboard and the pointer whenever its window gains or loses the focus (it
-// ungrabs what it did not grab itself), and they are taken again at once, with the focus.
+// ungrabs what it did not grab itself), and they are taken again at once. The focus itself is
+// not taken back here: on XWayland the compositor's window manager gives it straight back to
+// the window it chose, and each would answer the other for ever. Nothing else is done here,
+// inside SDL's reading of events; Tick does it.
 int DesktopHold::Watch(void* self, SDL_Event* e) {
     auto* hold = static_cast<DesktopHold*>(self);
 #ifdef WIN16_HAVE_X11
     if (e->type == SDL_SYSWMEVENT && e->syswm.msg && e->syswm.msg->subsystem == SDL_SYSWM_X11) {
-        const XEvent& xe = e->syswm.msg->msg.x11.event;
-        if (xe.type == VisibilityNotify && xe.xvisibility.state != VisibilityUnobscured) hold->Keep();
+        XEvent& xe = e->syswm.msg->msg.x11.event;
+        switch (xe.type) {
+        case VisibilityNotify:
+            if (xe.xvisibility.state != VisibilityUnobscured) hold->restacked_ = true;
+            break;
+        case MapNotify:
+        case ConfigureNotify:
+        case CirculateNotify:
+            // On the root: a window mapped, moved or restacked (ours too: a window manager may
+            // lower ours). Each is looked at in Tick, once for a batch.
+            hold->restacked_ = true;
+            break;
+        default:
+#ifdef WIN16_HAVE_XRANDR
+            if (hold->randrEvents_ >= 0 && (xe.type == hold->randrEvents_ + RRScreenChangeNotify ||
+                                            xe.type == hold->randrEvents_ + RRNotify)) {
+                XRRUpdateConfiguration(&xe);
+                hold->screenMoved_ = true;
+            }
+#endif
+            break;
+        }
     }
 #endif
     if (e->type == SDL_WINDOWEVENT && SDL_GetWindowFromID(e->window.windowID) == hold->screen_ &&
         (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST || e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
          e->window.event == SDL_WINDOWEVENT_SHOWN)) {
         hold->keyboardHeld_ = hold->pointerHeld_ = false;
-        hold->Keep();
+        hold->Grab();
     }
     return 0;
 }

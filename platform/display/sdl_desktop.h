@@ -8,15 +8,23 @@
 // manager's close button or Alt+Tab cannot touch them. The keyboard and the pointer are grabbed
 // (XGrabKeyboard, XGrabPointer), so the window manager's own key bindings (Alt+Tab, Alt+F4)
 // come to the saver as key presses and no other client can grab the keyboard; the pointer is
-// kept on the primary monitor, so that the cursor is always exactly where the pointer is. When
-// another window comes over the saver's, they are raised again and take the input focus back.
+// kept on the primary monitor, so that the cursor is always exactly where the pointer is. The
+// root window's news is watched, as lockers watch it: when another window (a notification, an
+// override-redirect popup, a window raised) comes over the saver's, they are raised again and
+// take the input focus back, at most a few times a second, so that a compositor's window
+// manager that raises its own again gets no loop. A focus change alone takes nothing back but
+// the grabs (SDL lets go of them at each). When the screen changes (RandR), the windows follow
+// its monitors: the screen's window on the primary, covers on the others and over any part of
+// the screen no monitor shows.
 // Elsewhere (Wayland) the windows are SDL full-screen windows, one per monitor, with SDL's grabs.
 #pragma once
 
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace win16::display {
@@ -32,6 +40,14 @@ bool X11PointerInWindow(SDL_Window* window, int& x, int& y);
 // A window handed in: SDL hears of its changes of size and its exposures, as of its own
 // windows (it asks for none of a window it did not make). Nothing without X11.
 void X11FollowWindow(SDL_Window* window);
+
+// Where `window` lies on the desktop (its X screen's root), in desktop pixels. False without X11.
+bool X11WindowOnDesktop(SDL_Window* window, SDL_Rect& where);
+
+// The size a window handed in shows the screen at: a window smaller than the monitor it lies on
+// (a settings preview) shows that monitor's whole screen in miniature, as the saver would show
+// it there; one at least as large shows a screen of its own size.
+void ScreenForWindow(SDL_Window* window, int& width, int& height);
 
 // A window of the saver's that covers monitor `index` of DesktopMonitors() (its `bounds`):
 // on X11 override-redirect and placed there, elsewhere full screen on that display. Null with
@@ -55,17 +71,38 @@ public:
     bool Retake();
     static constexpr int kRetakeMs = 100;
 
+    // Does what the desktop's news since the last call asks for: the windows laid out again on
+    // a screen that changed, raised again over a window that came over them (at a bounded
+    // rate, so that a window manager that raises its own again is not fought).
+    void Tick();
+    // When Tick has something to do that waits (a raise held back by the rate), in SDL ticks.
+    std::optional<uint32_t> Due() const;
+    // True once after the screen's window was laid out again: the pointer's place in it
+    // changed without the pointer moving.
+    bool TakeScreenChange() { return std::exchange(screenChanged_, false); }
+    // On X11, where the saver's windows are its own to place.
+    bool X11() const { return x11_; }
+
 private:
     static int SDLCALL Watch(void* self, SDL_Event* e);
     void Paint(SDL_Window* cover);
     void Keep();
     void Grab();
+    void LayOut(const std::vector<SDL_Rect>& monitors);
+    void Follow(SDL_Window* cover);
 
     SDL_Window* screen_ = nullptr;
     std::vector<SDL_Window*> covers_;
+    std::vector<SDL_Rect> monitors_;  // as laid out: the screen's first, then the covers'
     bool x11_ = false;
     bool keyboardHeld_ = false;
     bool pointerHeld_ = false;
+    int randrEvents_ = -1;      // RandR's first event code
+    bool restacked_ = false;    // another window may lie over ours
+    bool screenMoved_ = false;  // the screen or its monitors changed
+    bool screenChanged_ = false;
+    SDL_Rect screenSize_{0, 0, 0, 0};  // the root's, as last laid out
+    uint32_t lastRaise_ = 0, nextRaise_ = 0, raiseGap_ = 0;
 };
 
 }  // namespace win16::display

@@ -135,7 +135,7 @@ public:
                 error = std::string("cannot draw into window ") + std::to_string(options.foreignWindow) + " (" + SDL_GetError() + ")";
                 return false;
             }
-            SDL_GetWindowSize(window_, &w, &h);
+            ScreenForWindow(window_, w, h);
             X11FollowWindow(window_);
         } else {
             // The saver covers every monitor; its screen is the primary's, the first.
@@ -175,7 +175,9 @@ public:
         foreign_ = options.foreignWindow != 0;
         programWindow_ = options.programWindow && !options.fullScreen && !foreign_;
         input_ = std::make_unique<SdlInput>(window_, w, h);
-        if (!foreign_) input_->SetProbe(X11PointerInWindow);  // a window handed in may go at any time
+        // Asked of the X server, not SDL's last event: a window handed in can change size under a
+        // pointer that is still (an X error, should the window go meanwhile, is the watch's).
+        input_->SetProbe(X11PointerInWindow);
         // After the renderer, which may have made the window again.
         if (!monitors_.empty()) hold_ = std::make_unique<DesktopHold>(window_, monitors_);
         SDL_StartTextInput();
@@ -216,12 +218,17 @@ public:
         if (watch_ && (timeout < 0 || timeout > X11WindowWatch::kPollMs)) timeout = X11WindowWatch::kPollMs;
 #endif
         if (hold_ && hold_->Retake() && (timeout < 0 || timeout > DesktopHold::kRetakeMs)) timeout = DesktopHold::kRetakeMs;
+        if (std::optional<uint32_t> due = hold_ ? hold_->Due() : std::nullopt) {
+            const int wait = std::max(0, static_cast<int32_t>(*due - SDL_GetTicks()));
+            if (timeout < 0 || timeout > wait) timeout = wait;
+        }
         if (timeout < 0) {
             if (SDL_WaitEvent(&e)) Take(e);
         } else if (timeout > 0) {
             if (SDL_WaitEventTimeout(&e, timeout)) Take(e);
         }
         while (SDL_PollEvent(&e)) Take(e);
+        Hold();
         input_->Flush(events_);
         return !WindowGone();
     }
@@ -229,6 +236,7 @@ public:
     bool NextEvent(Event& event) override {
         SDL_Event e;
         while (SDL_PollEvent(&e)) Take(e);
+        Hold();
         input_->Flush(events_);
         if (events_.empty()) return false;
         event = events_.front();
@@ -292,12 +300,24 @@ private:
             }
             if (e.window.event == SDL_WINDOWEVENT_ENTER)
                 input_->Entered();
+            // The host moved or resized its window, or the hold laid the saver's out again on a
+            // screen that changed: the pointer did not move.
+            else if ((foreign_ || (hold_ && hold_->X11())) && (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+                input_->Rebase();
             else if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 input_->WindowChanged();
             break;
         default:
             break;
         }
+    }
+
+    // What the desktop's news asks of the hold; a screen laid out again moved the pointer's place
+    // in it, which is no travel.
+    void Hold() {
+        if (!hold_) return;
+        hold_->Tick();
+        if (hold_->TakeScreenChange()) input_->Rebase();
     }
 
     // The desktop asks the window to close: the program decides what that means.

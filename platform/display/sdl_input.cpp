@@ -314,27 +314,44 @@ bool SdlInput::WindowPointer(int& x, int& y) {
     return true;
 }
 
-bool SdlInput::Pointer(int& x, int& y) {
-    if (width_ <= 0 || height_ <= 0) return false;
+// The screen pixel under the pointer, before the offset; false when nobody can say.
+bool SdlInput::Mapped(int& x, int& y) {
     int wx = 0, wy = 0;
     if (!WindowPointer(wx, wy)) return false;
     if (warped_ && wx == warpWindowX_ && wy == warpWindowY_) {
-        x = lastX_;
-        y = lastY_;
+        x = lastX_ - offsetX_;
+        y = lastY_ - offsetY_;
         return true;
     }
     warped_ = false;
     const Letterbox box = Place();
-    if (rebase_) {
+    x = box.ScreenX(wx);
+    y = box.ScreenY(wy);
+    return true;
+}
+
+bool SdlInput::Pointer(int& x, int& y) {
+    if (width_ <= 0 || height_ <= 0) return false;
+    int mx = 0, my = 0;
+    if (!Mapped(mx, my)) return false;
+    if (rebase_) {  // an enter: the cursor stays, the pointer's place is its new origin
         rebase_ = false;
-        offsetX_ = lastX_ - box.ScreenX(wx);
-        offsetY_ = lastY_ - box.ScreenY(wy);
+        offsetX_ = lastX_ - mx;
+        offsetY_ = lastY_ - my;
     }
-    x = std::clamp(box.ScreenX(wx) + offsetX_, 0, width_ - 1);
-    y = std::clamp(box.ScreenY(wy) + offsetY_, 0, height_ - 1);
+    x = std::clamp(mx + offsetX_, 0, width_ - 1);
+    y = std::clamp(my + offsetY_, 0, height_ - 1);
     lastX_ = x;
     lastY_ = y;
     return true;
+}
+
+void SdlInput::Rebase() {
+    moved_ = false;
+    int mx = 0, my = 0;
+    if (width_ <= 0 || height_ <= 0 || !Mapped(mx, my)) return;
+    offsetX_ = lastX_ - mx;
+    offsetY_ = lastY_ - my;
 }
 
 void SdlInput::Flush(std::deque<Event>& out) {
@@ -353,6 +370,7 @@ void SdlInput::Flush(std::deque<Event>& out) {
 
 void SdlInput::Warp(int x, int y) {
     const Letterbox box = Place();
+    offsetX_ = offsetY_ = 0;  // the pointer goes where the cursor is
     // The middle of the screen pixel, so that reading it back gives the same pixel.
     warpWindowX_ = box.WindowX(x);
     warpWindowY_ = box.WindowY(y);

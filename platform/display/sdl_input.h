@@ -58,6 +58,12 @@ public:
         if (!globalState_) rebase_ = true;
     }
 
+    // The pointer's place in the screen changed without the pointer being moved (the window
+    // handed in was resized under it, the desktop's screen changed and the server put the
+    // pointer back inside): the cursor stays where it was, and only motion from the pointer's
+    // new place on moves it.
+    void Rebase();
+
     // Reports the pointer's gathered motion, if it changed the cursor's position. Called after
     // a batch of events is read, and before any other input.
     void Flush(std::deque<Event>& out);
@@ -71,6 +77,7 @@ public:
 
 private:
     bool WindowPointer(int& x, int& y);
+    bool Mapped(int& x, int& y);
     Letterbox Place() const;
     void KeyDown(const SDL_KeyboardEvent& key, std::deque<Event>& out);
     void KeyUp(const SDL_KeyboardEvent& key, std::deque<Event>& out);
@@ -89,9 +96,9 @@ private:
     bool globalState_ = false;  // the video driver knows the pointer's desktop position
     bool moved_ = false;
     int lastX_, lastY_;         // the cursor's position as USER has it
+    int offsetX_ = 0, offsetY_ = 0;  // from the pointer's place in the screen to the cursor
 
     bool rebase_ = false;       // the next reading of the pointer moves no cursor
-    int offsetX_ = 0, offsetY_ = 0;  // the cursor less the pointer, since the last enter
 
     bool warped_ = false;       // the pointer is where the program's last warp put it
     int warpWindowX_ = 0, warpWindowY_ = 0;

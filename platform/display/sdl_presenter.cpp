@@ -42,6 +42,8 @@ void SdlPresenter::Place(int surfaceWidth, int surfaceHeight) {
     dw_ = box.width;
     dh_ = box.height;
     identity_ = box.Identity();
+    averaged_ = !identity_ && dw_ <= screen_.width && dh_ <= screen_.height;
+    if (averaged_) scaler_.Resize(screen_, dw_, dh_);
     xFrom_.resize(static_cast<size_t>(dw_));
     yFrom_.resize(static_cast<size_t>(dh_));
     for (int x = 0; x < dw_; ++x) xFrom_[static_cast<size_t>(x)] = box.ScreenX(ox_ + x);
@@ -65,6 +67,10 @@ bool SdlPresenter::Surface(std::string* error) {
 }
 
 Rect SdlPresenter::ToWindow(const Rect& r) const {
+    if (averaged_) {
+        const Rect c = scaler_.Covering(r);
+        return {ox_ + c.left, oy_ + c.top, ox_ + c.right, oy_ + c.bottom};
+    }
     const long long w = std::max(screen_.width, 1), h = std::max(screen_.height, 1);
     // Window pixel x shows screen pixel floor(x * w / dw): those that show [left, right).
     return {ox_ + CeilDiv(static_cast<long long>(r.left) * dw_, w), oy_ + CeilDiv(static_cast<long long>(r.top) * dh_, h),
@@ -102,6 +108,10 @@ void SdlPresenter::Copy(const Rect& given, const Rect& wanted) {
             } else {
                 std::memcpy(dst, src, sizeof(uint32_t) * static_cast<size_t>(n));
             }
+        } else if (averaged_) {
+            scaler_.Row(fb_, y - oy_, out.left - ox_, out.right - ox_, dst);
+            if (opaque)
+                for (int i = 0; i < n; ++i) dst[i] |= opaque;
         } else {
             const uint32_t* src = fb_.Row(yFrom_[static_cast<size_t>(y - oy_)]);
             const int* from = xFrom_.data() + (out.left - ox_);

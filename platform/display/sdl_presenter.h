@@ -1,8 +1,8 @@
 // Puts what changed of the screen into an SDL window. The window's own surface is used (on X11
 // a shared-memory image, updated rectangle by rectangle), not a renderer: that loads no GL stack,
 // costs no start-up, and each present costs only the pixels that changed. Where the window's
-// size differs from the screen's, the screen is scaled by whole-pixel sampling (no blurring),
-// centred, with black bars. When the surface has the screen's size and format it is lent for the
+// size differs from the screen's, the screen is scaled, centred, with black bars: larger by
+// whole-pixel sampling (no blurring), smaller by area averaging (area_scaler.h). When the surface has the screen's size and format it is lent for the
 // screen's own pixels, and a present is only the update of what changed.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "area_scaler.h"
 #include "damage.h"
 #include "display.h"
 #include "letterbox.h"
@@ -63,6 +64,8 @@ private:
     int surfaceW_ = 0, surfaceH_ = 0;
     bool identity_ = true;
     Rect view_;
+    bool averaged_ = false;  // smaller than the screen: through scaler_
+    AreaScaler scaler_;
     std::vector<int> xFrom_, yFrom_;
     std::vector<uint32_t> row_;  // one converted row, for surfaces not in the screen's format
     std::vector<SDL_Rect> out_;

@@ -154,3 +154,17 @@ await_screen() {
   echo "FAIL: $out and $reference differ in $diff pixels"
   return 1
 }
+
+# As await_screen, but within rounding of $2 (a picture scaled by area averaging): done when no
+# pixel is more than 3 % away from it.
+await_near() {  # out reference seconds [crop] [window]
+  local out=$1 reference=$2 seconds=$3 crop=${4:-} window=${5:-root} diff=
+  for _ in $(seq $((seconds * 4))); do
+    import -window "$window" ${crop:+-crop "$crop" +repage} "$out" 2>/dev/null || true
+    diff=$(compare -metric AE -fuzz 3% "$reference" "$out" null: 2>&1 || true)
+    [ "$diff" = 0 ] && return 0
+    sleep 0.25
+  done
+  echo "FAIL: $out and $reference differ in $diff pixels by more than 3 %"
+  return 1
+}

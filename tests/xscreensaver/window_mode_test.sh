@@ -3,8 +3,9 @@
 # it draws there as on a screen of the window's size; when the window is destroyed, or unmapped
 # and not mapped again, it ends quietly with 0 within a second. The instance lock is per window
 # or screen: copies in two windows both run; a second copy on the same window or screen ends at
-# once. A window that changes size shows the screen (the size the window had) scaled into it by
-# whole pixels, between black bars. (Two X screens under xscreensaver: xscreensaver_test.sh.)
+# once. A window smaller than the monitor shows the monitor's screen in miniature, and one that
+# changes size shows that screen scaled into it between black bars. (Two X screens under
+# xscreensaver: xscreensaver_test.sh; the preview pane's size: preview_test.sh.)
 #   window_mode_test.sh <orvanel binary> <work directory> <x11_host>
 set -euo pipefail
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # SDL's D-Bus leaves allocations behind
@@ -18,17 +19,21 @@ demo_windir "$work/win"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-# The banner as a headless screen of the window's size shows it.
-printf 'wait 1500\nshot %s\nkey SPACE\n' "$work/banner-headless.png" >steps.txt
-WIN16_DISPLAY=headless WIN16_SCREEN=320x240 WIN16_WINDIR="$work/win" WIN16_SCRIPT=steps.txt "$orvanel" /s
-# And of a smaller window that changes size: twice as large every pixel doubled, wider only the
-# screen as it was between bars.
-printf 'wait 1500\nshot %s\nkey SPACE\n' "$work/small.png" >steps.txt
-WIN16_DISPLAY=headless WIN16_SCREEN=150x100 WIN16_WINDIR="$work/win" WIN16_SCRIPT=steps.txt "$orvanel" /s
+# The banner of the monitor's screen (640 x 480), as the windows show it: in 320 x 240 halved,
+# in 150 x 100 at 133 x 100 between bars, then grown to 300 x 200 at 266 x 200, and wider at
+# 300 x 100 the same 133 x 100 between wider bars; each shrunk by area averaging.
+printf 'wait 1500\nshot %s\nkey SPACE\n' "$work/banner.png" >steps.txt
+WIN16_DISPLAY=headless WIN16_SCREEN=640x480 WIN16_WINDIR="$work/win" WIN16_SCRIPT=steps.txt "$orvanel" /s
 convert=/usr/bin/convert
 "$convert" -version 2>/dev/null | grep -q ImageMagick || { echo "SKIP: no ImageMagick convert at $convert"; exit 77; }
-"$convert" small.png -sample 200% twice.png
-"$convert" small.png -background black -gravity center -extent 300x100 wide.png
+"$convert" banner.png -scale '320x240!' banner-headless.png
+# The letterbox's corner is at half the spare width, rounded down.
+bars() {  # out window-size picture-size x
+  "$convert" -size "$2" xc:black \( banner.png -scale "$3!" \) -geometry "+$4+0" -composite "$1"
+}
+bars small.png 150x100 133x100 8
+bars twice.png 300x200 266x200 17
+bars wide.png 300x100 133x100 83
 
 start_x Xvfb -screen 0 640x480x24
 display=${DISPLAY%.*}
@@ -75,8 +80,8 @@ host a 320x240+20+20
 host b 320x240+300+200
 saver sa "$a_window"
 saver sb "$b_window"
-await_screen a.png banner-headless.png 8 "" "$a_window" || fail "window a does not show the banner"
-await_screen b.png banner-headless.png 4 "" "$b_window" || fail "window b does not show the banner: copies in two windows block each other"
+await_near a.png banner-headless.png 8 "" "$a_window" || fail "window a does not show the banner"
+await_near b.png banner-headless.png 4 "" "$b_window" || fail "window b does not show the banner: copies in two windows block each other"
 
 # ends_quietly PID LOG WHAT WHY: the saver whose window went ends with 0 within a second and
 # says nothing.
@@ -113,11 +118,11 @@ ends_quietly "$sb_pid" sb.log unmapped unmapping
 # the saver).
 host c 150x100+330+250
 saver sc "$c_window"
-await_screen c.png small.png 8 "" "$c_window" || fail "window c does not show the banner"
+await_near c.png small.png 8 "" "$c_window" || fail "window c does not show the banner"
 tell c "resize 300x200"
-await_screen c.png twice.png 5 "" "$c_window" || fail "at twice its size window c does not show the banner doubled"
+await_near c.png twice.png 5 "" "$c_window" || fail "at twice its size window c does not show the banner at twice the size"
 tell c "resize 300x100"
-await_screen c.png wide.png 5 "" "$c_window" || fail "wider, window c does not show the banner between bars"
+await_near c.png wide.png 5 "" "$c_window" || fail "wider, window c does not show the banner between bars"
 kill -0 "$sc_pid" 2>/dev/null || fail "the saver in the resized window ended: $(cat sc.log)"
 kill "$sc_pid"
 

@@ -1,0 +1,31 @@
+// What the saver's hold asks of the X server about the desktop around its windows: which other
+// windows lie over them, and which monitors the screen has now. Requests about other clients'
+// windows may fail (a window gone meanwhile); they are made so that such an error ends nothing.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+struct _XDisplay;
+
+namespace win16::display {
+
+// Asks for the root window's structure news (windows mapped, moved or restacked, override-
+// redirect ones too) and, where the server has RandR, for its screen and monitor changes, on
+// the connection the saver's windows were made on. Returns RandR's first event code, or -1
+// without RandR.
+int X11WatchDesktop(_XDisplay* display);
+
+// True when a window of another client that shows (mapped, drawn) lies above the lowest of
+// `ours` in the root's stacking order and over any part of them.
+bool X11OthersAbove(_XDisplay* display, const std::vector<unsigned long>& ours);
+
+// The screen's monitors as RandR 1.5 has them, the primary first; empty without RandR 1.5 (or
+// with no monitor at all).
+std::vector<SDL_Rect> X11RandrMonitors(_XDisplay* display);
+
+// The root window's size.
+SDL_Rect X11ScreenBounds(_XDisplay* display);
+
+}  // namespace win16::display
