@@ -20,13 +20,18 @@ struct Size {
 };
 
 // The screen's pixels as a display reads them: 0x00RRGGBB, top row first, `pitch` pixels from
-// one row to the next. The core owns and writes them; the display only reads.
+// one row to the next. The core owns and writes them; the display only reads. The core may hold
+// output back for a while: a display calls Settle() before it reads or shows the pixels.
 struct Framebuffer {
     const uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
     int pitch = 0;
+    void (*settle)() = nullptr;  // puts what the core holds back into the pixels
     const uint32_t* Row(int y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
+    void Settle() const {
+        if (settle) settle();
+    }
 };
 
 // Screen pixels, right and bottom excluded.

@@ -61,6 +61,7 @@ int AddClipOp(HDC hdc, bool exclude, int l, int t, int r, int b) {
 
 Surface& CreateScreen(int width, int height, uint32_t* lent) {
     GdiState& s = State();
+    LandHeld(nullptr);
     s.screen = nullptr;
     s.ownScreen.reset();  // the old screen's memory goes before the new one's is taken
     s.ownScreen = std::make_unique<Surface>(lent ? Surface::LentScreen(width, height, lent) : Surface::Screen(width, height));
@@ -72,6 +73,7 @@ Surface& CreateScreen(int width, int height, uint32_t* lent) {
 
 Surface* KeepScreen() {
     GdiState& s = State();
+    LandHeld(nullptr);
     if (s.screen && s.screen->Lent()) {
         auto own = std::make_unique<Surface>(Surface::Screen(s.screen->width, s.screen->height));
         std::copy(s.screen->pixels.begin(), s.screen->pixels.end(), own->pixels.begin());
@@ -84,11 +86,16 @@ Surface* KeepScreen() {
 
 void AttachScreen(Surface* screen) {
     GdiState& s = State();
+    LandHeld(nullptr);
     s.screen = screen;
     if (screen != s.ownScreen.get()) s.ownScreen.reset();
     s.bltLogFile = !kernel::Settings().bltLog.empty();
 }
-Surface* Screen() { return State().screen; }
+Surface* Screen() {
+    Settle(State().screen);  // the caller may read the pixels
+    return State().screen;
+}
+void SettleScreen() { Settle(State().screen); }
 
 HDC CreateScreenDC(POINT origin, const std::vector<RECT>& clip) {
     auto dc = std::make_unique<DCObj>();

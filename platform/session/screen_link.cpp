@@ -15,7 +15,7 @@ display::Change ChangeOf(gdi::ScreenWrite how) {
 }
 
 void Attach(display::Display& display, const gdi::Surface& screen) {
-    display.AttachScreen({screen.pixels.data(), screen.width, screen.height, screen.width});
+    display.AttachScreen({screen.pixels.data(), screen.width, screen.height, screen.width, &gdi::SettleScreen});
 }
 }  // namespace
 
