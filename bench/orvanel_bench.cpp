@@ -21,7 +21,7 @@
 //            runs once the program is idle), and the CPU time the saver uses while it waits
 //            30 s for its next tick on the real clock.
 //
-//   orvanel_bench PICTURE_DIR ORVANEL_BINARY [--quick | --load PICTURE COUNT | --reveal R COUNT]
+//   orvanel_bench PICTURE_DIR ORVANEL_BINARY [--quick | --faults | --load PICTURE COUNT | --reveal R COUNT]
 //   (--reveal also times the plain loops of that reveal, in turn with it)
 #include <SDL.h>
 #include <fcntl.h>
@@ -494,6 +494,43 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Page faults a picture at every size: whole ticks (the wipe, the conversion, a reveal, the
+    // release), six pictures of one file after another.
+    struct Faults {
+        std::string name;
+        long first = 0, second = 0, most = 0;  // `most`: the largest from the second picture on
+    };
+    std::vector<Faults> faults;
+    for (const char* name : {"rgb24_1440x1080", "rgb24_1920x1080", "rgb24_3840x2160", "pal8_1920x1080",
+                             "pal8_3840x2160", "pal4_1920x1080", "mono1_1920x1080", "rle8_noisy_1920x1080",
+                             "rle4_noisy_1920x1080"}) {
+        Faults f{name};
+        for (int i = 0; i < 6; ++i) {
+            rusage u0{}, u1{};
+            getrusage(RUSAGE_SELF, &u0);
+            Converted c;
+            if (!LoadAndConvert(world.window, std::string(name) + ".bmp", c)) return 1;
+            LineWipe(world.window, c.hdc);
+            const int16_t xoff = static_cast<int16_t>((ScreenWidth - c.w) / 2);
+            const int16_t yoff = static_cast<int16_t>(c.h < ScreenHeight ? (ScreenHeight - c.h) / 2 : 0);
+            kReveals[i % 5](c.hdc, c.w, c.h, xoff, yoff);
+            ReleaseConverted(world.window, c);
+            ReleasePicture();
+            getrusage(RUSAGE_SELF, &u1);
+            const long n = u1.ru_minflt - u0.ru_minflt;
+            if (i == 0) f.first = n;
+            if (i == 1) f.second = n;
+            if (i >= 1) f.most = std::max(f.most, n);
+        }
+        faults.push_back(f);
+    }
+    if (argc > 3 && std::strcmp(argv[3], "--faults") == 0) {
+        for (const Faults& f : faults)
+            std::printf("faults, %s: %ld the first tick, %ld the second, at most %ld a tick from the second on\n",
+                        f.name.c_str(), f.first, f.second, f.most);
+        return 0;
+    }
+
     std::printf("Orvanel benchmarks: medians of interleaved rounds; ratio = ours / reference\n\n");
     std::printf("| %-28s | %12s | %-6s %12s | %6s | %s\n", "tick to off-screen bitmap", "ours", "vs", "", "ratio",
                 "goal");
@@ -632,6 +669,10 @@ int main(int argc, char** argv) {
                 growth <= 1.10 ? "" : "  <-- goal missed");
     std::printf("| %-28s | %ld for the first picture, %.1f a picture from the fourth on (goal: near 0)\n",
                 "minor page faults", steady.faultsFirst, steady.faultsAfter);
+
+    for (const Faults& f : faults)
+        std::printf("| %-28s | %ld the first tick, %ld the second, at most %ld a tick from the second on (goal: 0)%s\n",
+                    ("faults, " + f.name).c_str(), f.first, f.second, f.most, f.most == 0 ? "" : "  <-- goal missed");
 
     std::printf("\n| %-28s | %s\n", "process", "");
     std::printf("| %-28s | %9.2f ms (median of %zu; exec, start-up, first erase, exit)\n", "exec to banner",

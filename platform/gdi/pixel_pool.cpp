@@ -27,13 +27,13 @@ Pool& ThePool() {
 
 PixelVector TakePixels(size_t count, bool& uncleared, size_t lead) {
     uncleared = false;
-    if (Pool::gone) return PixelVector(count, 0, PixelAllocator<uint32_t>(lead));
+    if (Pool::gone) return PixelVector(count, PixelAllocator<uint32_t>(lead));  // fresh: zero, untouched
     if (std::optional<PixelVector> kept = ThePool().Take(count * sizeof(uint32_t))) {
         kept->resize(count);  // a shrink writes nothing; growth (an eighth at most) is zeroed
         uncleared = true;
         return std::move(*kept);
     }
-    return PixelVector(count, 0, PixelAllocator<uint32_t>(lead));
+    return PixelVector(count, PixelAllocator<uint32_t>(lead));  // fresh: zero, untouched
 }
 
 void GivePixels(PixelVector&& pixels) {
