@@ -47,6 +47,7 @@
 #include "bitmap/bitmap.h"
 #include "display/headless_display.h"
 #include "session/platform_session.h"
+#include "gdi/gdi_internal.h"
 #include "gdi/stream_store.h"
 #include "gdi/surface.h"
 #include "kernel/kernel_internal.h"
@@ -428,6 +429,8 @@ int main(int argc, char** argv) {
 
     World world(dir);
     SDL_Init(0);
+    // ORVANEL_BENCH_IMMEDIATE=1: every column carried out as it is drawn, for a side-by-side run.
+    win16::gdi::HoldOutput(std::getenv("ORVANEL_BENCH_IMMEDIATE") == nullptr);
 
     // --load NAME N: only the program's load of one picture, N times (for a profiler).
     if (argc > 4 && std::strcmp(argv[3], "--load") == 0) {
@@ -499,6 +502,7 @@ int main(int argc, char** argv) {
     struct Faults {
         std::string name;
         long first = 0, second = 0, most = 0;  // `most`: the largest from the second picture on
+        double firstMs = 0, secondMs = 0;       // the tick's conversion (CreateCompatibleBitmap, SetDIBits)
     };
     std::vector<Faults> faults;
     for (const char* name : {"rgb24_1440x1080", "rgb24_1920x1080", "rgb24_3840x2160", "pal8_1920x1080",
@@ -509,7 +513,11 @@ int main(int argc, char** argv) {
             rusage u0{}, u1{};
             getrusage(RUSAGE_SELF, &u0);
             Converted c;
+            const auto t0 = Clock::now();
             if (!LoadAndConvert(world.window, std::string(name) + ".bmp", c)) return 1;
+            const double ms = Seconds(t0, Clock::now()) * 1e3;
+            if (i == 0) f.firstMs = ms;
+            if (i == 1) f.secondMs = ms;
             LineWipe(world.window, c.hdc);
             const int16_t xoff = static_cast<int16_t>((ScreenWidth - c.w) / 2);
             const int16_t yoff = static_cast<int16_t>(c.h < ScreenHeight ? (ScreenHeight - c.h) / 2 : 0);
@@ -526,8 +534,9 @@ int main(int argc, char** argv) {
     }
     if (argc > 3 && std::strcmp(argv[3], "--faults") == 0) {
         for (const Faults& f : faults)
-            std::printf("faults, %s: %ld the first tick, %ld the second, at most %ld a tick from the second on\n",
-                        f.name.c_str(), f.first, f.second, f.most);
+            std::printf("faults, %s: %ld the first tick, %ld the second, at most %ld a tick from the second on;"
+                        " load and conversion %.2f ms the first tick, %.2f the second\n",
+                        f.name.c_str(), f.first, f.second, f.most, f.firstMs, f.secondMs);
         return 0;
     }
 

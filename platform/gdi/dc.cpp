@@ -5,6 +5,7 @@
 
 #include "gdi_state.h"
 #include "kernel/kernel_internal.h"
+#include "pixel_pool.h"
 
 namespace win16::gdi {
 
@@ -68,6 +69,8 @@ Surface& CreateScreen(int width, int height, uint32_t* lent) {
     s.screen = s.ownScreen.get();
     s.bitmapLead = lent ? BitmapLead(reinterpret_cast<uintptr_t>(lent)) : 0;
     s.bltLogFile = !kernel::Settings().bltLog.empty();
+    // The first picture's memory now, while the banner shows, not between the wipe and the reveal.
+    KeepAhead(static_cast<size_t>(width) * static_cast<size_t>(height), s.bitmapLead);
     return *s.screen;
 }
 

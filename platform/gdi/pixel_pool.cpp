@@ -42,6 +42,12 @@ void GivePixels(PixelVector&& pixels) {
     ThePool().Give(std::move(pixels));
 }
 
+void KeepAhead(size_t count, size_t lead) {
+    if (Pool::gone) return;
+    PixelVector pixels(count, 0u, PixelAllocator<uint32_t>(lead));  // every page written once
+    GivePixels(std::move(pixels));
+}
+
 PixelPoolStats PixelPoolState() {
     PixelPoolStats s;
     if (Pool::gone) return s;
