@@ -21,7 +21,7 @@
 //            runs once the program is idle), and the CPU time the saver uses while it waits
 //            30 s for its next tick on the real clock.
 //
-//   orvanel_bench PICTURE_DIR ORVANEL_BINARY [--quick | --load PICTURE COUNT | --reveal R COUNT]
+//   orvanel_bench PICTURE_DIR ORVANEL_BINARY [--quick | --faults | --load PICTURE COUNT | --reveal R COUNT]
 //   (--reveal also times the plain loops of that reveal, in turn with it)
 #include <SDL.h>
 #include <fcntl.h>
@@ -47,6 +47,7 @@
 #include "bitmap/bitmap.h"
 #include "display/headless_display.h"
 #include "session/platform_session.h"
+#include "gdi/gdi_internal.h"
 #include "gdi/stream_store.h"
 #include "gdi/surface.h"
 #include "kernel/kernel_internal.h"
@@ -428,6 +429,8 @@ int main(int argc, char** argv) {
 
     World world(dir);
     SDL_Init(0);
+    // ORVANEL_BENCH_IMMEDIATE=1: every column carried out as it is drawn, for a side-by-side run.
+    win16::gdi::HoldOutput(std::getenv("ORVANEL_BENCH_IMMEDIATE") == nullptr);
 
     // --load NAME N: only the program's load of one picture, N times (for a profiler).
     if (argc > 4 && std::strcmp(argv[3], "--load") == 0) {
@@ -492,6 +495,49 @@ int main(int argc, char** argv) {
             if (i == steady.pictures - 1)
                 steady.faultsAfter = static_cast<double>(u.ru_minflt - faultsFrom) / (steady.pictures - 3);
         }
+    }
+
+    // Page faults a picture at every size: whole ticks (the wipe, the conversion, a reveal, the
+    // release), six pictures of one file after another.
+    struct Faults {
+        std::string name;
+        long first = 0, second = 0, most = 0;  // `most`: the largest from the second picture on
+        double firstMs = 0, secondMs = 0;       // the tick's conversion (CreateCompatibleBitmap, SetDIBits)
+    };
+    std::vector<Faults> faults;
+    for (const char* name : {"rgb24_1440x1080", "rgb24_1920x1080", "rgb24_3840x2160", "pal8_1920x1080",
+                             "pal8_3840x2160", "pal4_1920x1080", "mono1_1920x1080", "rle8_noisy_1920x1080",
+                             "rle4_noisy_1920x1080"}) {
+        Faults f{name};
+        for (int i = 0; i < 6; ++i) {
+            rusage u0{}, u1{};
+            getrusage(RUSAGE_SELF, &u0);
+            Converted c;
+            const auto t0 = Clock::now();
+            if (!LoadAndConvert(world.window, std::string(name) + ".bmp", c)) return 1;
+            const double ms = Seconds(t0, Clock::now()) * 1e3;
+            if (i == 0) f.firstMs = ms;
+            if (i == 1) f.secondMs = ms;
+            LineWipe(world.window, c.hdc);
+            const int16_t xoff = static_cast<int16_t>((ScreenWidth - c.w) / 2);
+            const int16_t yoff = static_cast<int16_t>(c.h < ScreenHeight ? (ScreenHeight - c.h) / 2 : 0);
+            kReveals[i % 5](c.hdc, c.w, c.h, xoff, yoff);
+            ReleaseConverted(world.window, c);
+            ReleasePicture();
+            getrusage(RUSAGE_SELF, &u1);
+            const long n = u1.ru_minflt - u0.ru_minflt;
+            if (i == 0) f.first = n;
+            if (i == 1) f.second = n;
+            if (i >= 1) f.most = std::max(f.most, n);
+        }
+        faults.push_back(f);
+    }
+    if (argc > 3 && std::strcmp(argv[3], "--faults") == 0) {
+        for (const Faults& f : faults)
+            std::printf("faults, %s: %ld the first tick, %ld the second, at most %ld a tick from the second on;"
+                        " load and conversion %.2f ms the first tick, %.2f the second\n",
+                        f.name.c_str(), f.first, f.second, f.most, f.firstMs, f.secondMs);
+        return 0;
     }
 
     std::printf("Orvanel benchmarks: medians of interleaved rounds; ratio = ours / reference\n\n");
@@ -632,6 +678,10 @@ int main(int argc, char** argv) {
                 growth <= 1.10 ? "" : "  <-- goal missed");
     std::printf("| %-28s | %ld for the first picture, %.1f a picture from the fourth on (goal: near 0)\n",
                 "minor page faults", steady.faultsFirst, steady.faultsAfter);
+
+    for (const Faults& f : faults)
+        std::printf("| %-28s | %ld the first tick, %ld the second, at most %ld a tick from the second on (goal: 0)%s\n",
+                    ("faults, " + f.name).c_str(), f.first, f.second, f.most, f.most == 0 ? "" : "  <-- goal missed");
 
     std::printf("\n| %-28s | %s\n", "process", "");
     std::printf("| %-28s | %9.2f ms (median of %zu; exec, start-up, first erase, exit)\n", "exec to banner",

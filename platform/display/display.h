@@ -24,13 +24,19 @@ struct Size {
 // screen (256 or 16 colours) the pixels are indices and `colors` is the hardware palette, the
 // colour each index shows at this moment: a display turns them into colours with ShownRow when
 // it presents, and is told that the whole screen changed when the palette does.
+// The core may hold output back for a while: a display calls Settle() before it reads or shows
+// the pixels.
 struct Framebuffer {
     const uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
     int pitch = 0;
     const uint32_t* colors = nullptr;  // 256 entries; null for true colour
+    void (*settle)() = nullptr;  // puts what the core holds back into the pixels
     const uint32_t* Row(int y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
+    void Settle() const {
+        if (settle) settle();
+    }
 };
 
 // `n` pixels of the screen from `src` as the monitor shows them now, 0x00RRGGBB, into `dst`.

@@ -66,6 +66,7 @@ bool WritePng(const Framebuffer& surface, const std::string& path, std::string& 
         error = "the screen is empty";
         return false;
     }
+    surface.Settle();
     std::string temporary = path + ".part" + std::to_string(getpid());
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {

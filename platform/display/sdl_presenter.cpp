@@ -149,6 +149,7 @@ bool SdlPresenter::PresentLent(std::string* error) {
 
 bool SdlPresenter::Present(std::string* error) {
     if (!Pending() || !fb_.pixels) return true;
+    fb_.Settle();
     if (inLent_) return PresentLent(error);
     if (!Surface(error)) return false;
     const bool locked = SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) == 0;

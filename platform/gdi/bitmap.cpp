@@ -13,6 +13,7 @@ namespace win16::gdi {
 constexpr long long kMaxBitmapPixels = 1LL << 28;
 
 BitmapObj::~BitmapObj() {
+    Settle(&surface);  // a held copy from these pixels lands before they go
     GivePixels(std::move(surface.pixels));
     kernel::RefundMemory(charged);
 }

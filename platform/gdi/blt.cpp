@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gdi_state.h"
+#include "pending_strips.h"
 
 namespace win16::gdi {
 
@@ -102,6 +103,18 @@ inline void CopyPlain(const Target& dt, const Target& st, const CopyPlan& plan, 
                 std::memcpy(out, in, sizeof(uint32_t) * n);
         UnionInto(touched, i);
     }
+}
+
+// A one-pixel column into the screen, held to be carried out with its neighbours
+// (pending_strips.h); false when it must be carried out now.
+inline bool HoldColumn(const Target& dt, const Target& st, const CopyPlan& plan, IRect& touched) {
+    if (plan.d.right - plan.d.left != 1 || !dt.screen) return false;
+    IRect piece;
+    if (!HeldClip(dt.Clip(), plan.d, piece)) return false;
+    if (piece.Empty()) return true;  // clipped away: nothing to write
+    if (!HoldColumnCopy(dt.surface, st.surface, piece, plan.ox, plan.oy)) return false;
+    touched = piece;
+    return true;
 }
 
 // Every other copy: through a raster operation or a format change, or within one surface. False
@@ -202,12 +215,19 @@ BOOL WINAPI BitBlt(HDC hdcDest, int nXDest, int nYDest, int nWidth, int nHeight,
     const bool copy = ((dwRop >> 16) & 0xFF) == 0xCC;
     Target dt, st;
     if (!copy) return GeneralBlt(hdcDest, nXDest, nYDest, nWidth, nHeight, hdcSrc, nXSrc, nYSrc, dwRop);
-    if (!MakeTarget(hdcDest, dt) || !MakeTarget(hdcSrc, st, false)) return FALSE;
+    // Held output waits until this copy turns out not to join it.
+    if (!MakeTarget(hdcDest, dt, true, false) || !MakeTarget(hdcSrc, st, false, false)) return FALSE;
     if (st.mono != dt.mono || st.surface == dt.surface)
         return GeneralBlt(hdcDest, nXDest, nYDest, nWidth, nHeight, hdcSrc, nXSrc, nYSrc, dwRop);
     IRect touched;
-    if (nWidth > 0 && nHeight > 0)
-        CopyPlain(dt, st, PlanCopy(dt, st, nXDest, nYDest, nWidth, nHeight, nXSrc, nYSrc), touched);
+    if (nWidth > 0 && nHeight > 0) {
+        const CopyPlan plan = PlanCopy(dt, st, nXDest, nYDest, nWidth, nHeight, nXSrc, nYSrc);
+        if (!HoldColumn(dt, st, plan, touched)) {
+            Settle(dt.surface);
+            Settle(st.surface);
+            CopyPlain(dt, st, plan, touched);
+        }
+    }
     LogScreenBlt(dt, nXDest, nYDest, nWidth, nHeight, nXSrc, nYSrc, dwRop, touched);
     return TRUE;
 }

@@ -5,6 +5,7 @@
 
 #include "gdi_state.h"
 #include "palette.h"
+#include "pending_strips.h"
 
 namespace win16::gdi {
 
@@ -66,6 +67,20 @@ void DeviceLine(const Target& t, long long x0, long long y0, long long x1, long 
     }
 }
 
+// A one-pixel vertical line, held to be drawn with its neighbours (pending_strips.h); false
+// when it must be drawn now.
+bool HoldLine(const Target& t, long long x0, long long y0, long long x1, long long y1, uint32_t color, int rop2,
+              int width, IRect& touched) {
+    if (x0 != x1 || y0 == y1 || width != 1 || rop2 == 11) return false;  // R2_NOP draws nothing
+    long long a = y1 > y0 ? y0 : y1 + 1, b = y1 > y0 ? y1 : y0 + 1;
+    IRect piece;
+    if (!HeldClip(t.Clip(), RectFrom(x0, a, 1, b - a), piece)) return false;
+    if (piece.Empty()) return true;
+    if (!HoldColumnLine(t.surface, piece, color, rop2, t.mono)) return false;
+    touched = piece;
+    return true;
+}
+
 }  // namespace
 
 }  // namespace win16::gdi
@@ -91,12 +106,16 @@ BOOL WINAPI LineTo(HDC hdc, int xEnd, int yEnd) {
     dc->st.curY = yEnd;
     Target t;
     PenObj* pen = Lookup<PenObj>(dc->st.pen);
-    if (!pen || pen->log.lopnStyle == PS_NULL || !MakeTarget(hdc, t)) return TRUE;
+    if (!pen || pen->log.lopnStyle == PS_NULL || !MakeTarget(hdc, t, true, false)) return TRUE;
     uint32_t color = ResolveColor(*dc, pen->log.lopnColor, t.mono);
     IRect touched;
-    DeviceLine(t, static_cast<long long>(x0) + t.dx, static_cast<long long>(y0) + t.dy,
-               static_cast<long long>(xEnd) + t.dx, static_cast<long long>(yEnd) + t.dy, color, dc->st.rop2,
-               std::max<int>(1, pen->log.lopnWidth.x), touched);
+    const long long dx0 = static_cast<long long>(x0) + t.dx, dy0 = static_cast<long long>(y0) + t.dy;
+    const long long dx1 = static_cast<long long>(xEnd) + t.dx, dy1 = static_cast<long long>(yEnd) + t.dy;
+    const int width = std::max<int>(1, pen->log.lopnWidth.x);
+    if (!HoldLine(t, dx0, dy0, dx1, dy1, color, dc->st.rop2, width, touched)) {
+        Settle(t.surface);
+        DeviceLine(t, dx0, dy0, dx1, dy1, color, dc->st.rop2, width, touched);
+    }
     NotifyScreen(t, touched, ScreenWrite::Line);
     return TRUE;
 }

@@ -22,11 +22,17 @@ Surface& CreateScreen(int width, int height, uint32_t* lent = nullptr);
 // null without a screen.
 Surface* KeepScreen();
 void AttachScreen(Surface* screen, int bits = 24);
+// The screen, with every output made so far in its pixels.
 Surface* Screen();
 // At a palette depth (8 or 4 bits) the screen's pixels are indices into the hardware palette,
 // the 256 colours (0x00RRGGBB) the monitor shows for them now, which change when a palette is
 // realised (the screen is then reported changed as a whole); null at true colour.
 const uint32_t* HardwareColors();
+// GDI may hold output to the screen back for a while (one-pixel columns drawn side by side,
+// carried out together); this puts it in the pixels. A display calls it before it reads them.
+void SettleScreen();
+// For tests: false carries every output out at once, as it is made (the default is true).
+void HoldOutput(bool hold);
 
 // A DC that draws on the screen with its logical (0, 0) at `origin` and output limited to the
 // union of `clip` (screen coordinates). USER makes one for GetDC/BeginPaint and destroys it at

@@ -116,17 +116,10 @@ struct BitmapObj : GdiObject {
     // The pixels, black as a new bitmap's are. Reused memory is cleared here, on first use,
     // unless a conversion writes every pixel first (Overwritten), so a slideshow's off-screen
     // bitmap is not cleared only to be overwritten at once.
-    Surface& Pixels() {
-        if (uncleared) {
-            std::fill(surface.pixels.begin(), surface.pixels.end(), 0u);
-            uncleared = false;
-        }
-        return surface;
-    }
-    Surface& Overwritten() {
-        uncleared = false;
-        return surface;
-    }
+    // Both land the output held back that involves the pixels first (pending_strips.h), unless
+    // `settle` is false: for the column copies that may join it.
+    Surface& Pixels(bool settle = true);
+    Surface& Overwritten();
     Surface surface;  // reach it through Pixels() or Overwritten()
     bool mono = false;
     bool uncleared = false;
@@ -195,12 +188,32 @@ struct GdiState {
     long selectedDeletes = 0;
     long staleUses = 0;
     COLORREF (*sysColor)(int) = nullptr;
+    int held = 0;  // pieces of output held back (pending_strips.h)
 };
 // The first call starts GDI (objects.cpp); State() is on every call's path, so its check is inline.
 GdiState& StartState();
 inline GdiState& State() {
     static GdiState& state = StartState();
     return state;
+}
+
+// Carries out the output held back that reads or writes `involving` (all of it for null).
+void LandHeld(const Surface* involving);
+inline void Settle(const Surface* s) {
+    if (State().held) LandHeld(s);
+}
+inline Surface& BitmapObj::Pixels(bool settle) {
+    if (settle) Settle(&surface);
+    if (uncleared) {
+        std::fill(surface.pixels.begin(), surface.pixels.end(), 0u);
+        uncleared = false;
+    }
+    return surface;
+}
+inline Surface& BitmapObj::Overwritten() {
+    Settle(&surface);
+    uncleared = false;
+    return surface;
 }
 
 
@@ -232,27 +245,29 @@ struct Target {
     const RectList& Clip() const { return *clip; }
     IRect Device(long long x, long long y, long long w, long long h) const { return RectFrom(x + dx, y + dy, w, h); }
 };
-inline Surface* DCSurface(const DCObj& dc, bool* mono) {
+// `settle` false leaves held output waiting (pending_strips.h): for the calls that may join it.
+inline Surface* DCSurface(const DCObj& dc, bool* mono, bool settle = true) {
     if (dc.screen) {
         if (mono) *mono = false;
+        if (settle) Settle(State().screen);
         return State().screen;
     }
     BitmapObj* b = dc.st.bitmapObject;
     if (!b) return nullptr;
     if (mono) *mono = b->mono;
-    return &b->Pixels();
+    return &b->Pixels(settle);
 }
 // Works out the DC's clip list for surface `s` again (dc.cpp).
 void RefreshClip(DCObj& dc, const Surface& s);
 // False when the DC is unknown or has no pixels to draw on. A source of a copy needs no clip
 // list (a DC's clip limits what is drawn on it, not what is read from it). Inline, as are the
 // look-ups it makes: a reveal makes two for each of its thousands of strips.
-inline bool MakeTarget(HDC hdc, Target& t, bool withClip = true) {
+inline bool MakeTarget(HDC hdc, Target& t, bool withClip = true, bool settle = true) {
     DCObj* dc = Lookup<DCObj>(hdc);
     if (!dc) return false;
     t.dc = dc;
     t.screen = dc->screen;
-    t.surface = DCSurface(*dc, &t.mono);
+    t.surface = DCSurface(*dc, &t.mono, settle);
     if (!t.surface) return false;
     t.dx = dc->originX - dc->st.orgX;
     t.dy = dc->originY - dc->st.orgY;

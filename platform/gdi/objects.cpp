@@ -79,7 +79,7 @@ int CopyOut(const T& record, int cb, void* out) {
 }  // namespace
 
 GdiState::GdiState() = default;
-GdiState::~GdiState() = default;
+GdiState::~GdiState() { held = 0; }  // what was held back is dropped: nobody reads the pixels now
 
 GdiState& StartState() {
     // The font library first (it must outlive the fonts in the table), then the table with its

@@ -1,20 +1,16 @@
 // Large pages for large pixel arrays (pixel_allocator.h). The memory is mapped afresh, not taken
 // from the host's heap: memory the heap hands back is often already mapped in small pages, and
-// advice given then changes nothing. Under AddressSanitizer the heap is used all the same, so
-// that reads and writes past a bitmap are still caught.
+// advice given then changes nothing. Fresh pages are zero and cost memory only once written, so
+// nothing is taken ahead: a picture's area that its stream leaves black never becomes memory, and
+// a bitmap that is used again comes from the pixel pool with its pages already there. The same
+// under AddressSanitizer: its heap would hand out memory it fills, and a huge picture that draws
+// a few rows would then cost its whole size.
 #include "pixel_allocator.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <new>
-
-#include "kernel/reuse_pool.h"  // WIN16_ASAN
 
 namespace win16::gdi {
 
@@ -28,58 +24,7 @@ void Advise(void* p, size_t bytes) {
 #endif
 }
 
-#if defined(__linux__) && !defined(MADV_COLLAPSE)
-#define MADV_COLLAPSE 25  // Linux 6.1 and later; older kernels refuse it, which changes nothing
-#endif
-
-// How many times the host has handed out small pages where large ones were asked for, counted
-// over every process (/proc/vmstat); -1 where it does not say.
-long long LargePageFallbacks() {
-    int fd = open("/proc/vmstat", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    char text[16384];
-    size_t used = 0;
-    for (ssize_t n; used < sizeof text - 1 && (n = read(fd, text + used, sizeof text - 1 - used)) > 0;)
-        used += static_cast<size_t>(n);
-    close(fd);
-    text[used] = '\0';
-    long long total = -1;
-    for (const char* name : {"\nthp_fault_fallback ", "\nthp_fault_fallback_charge "})
-        if (const char* at = std::strstr(text, name)) total = std::max(total, 0LL) + std::atoll(at + std::strlen(name));
-    return total;
-}
-
-// Takes the pages at once, while the advice holds; where the host could not give large pages
-// then (its memory fragmented), has them collapsed into large ones, so that no picture's bitmap
-// or screen is left on small pages (a row reveal over them ran 1.5 times as long), which the
-// pixel pool would then hand out picture after picture. Collapsing is asked only after a
-// fallback: even over large pages it costs milliseconds. All of it is only requests.
-void TakeLargePages(void* p, size_t bytes) {
-#if defined(MADV_POPULATE_WRITE) && defined(MADV_COLLAPSE)
-    const long long before = LargePageFallbacks();
-    madvise(p, bytes, MADV_POPULATE_WRITE);
-    if (before < 0 || LargePageFallbacks() != before) madvise(p, bytes, MADV_COLLAPSE);
-#else
-    (void)p, (void)bytes;
-#endif
-}
 }  // namespace
-
-#ifdef WIN16_ASAN
-
-void* AllocateLargePages(size_t bytes) {
-    void* p = ::operator new(bytes, std::align_val_t{kLargePage});
-    Advise(p, bytes);
-    TakeLargePages(p, bytes);
-    return p;
-}
-
-void FreeLargePages(void* p, size_t bytes) {
-    (void)bytes;
-    ::operator delete(p, std::align_val_t{kLargePage});
-}
-
-#else
 
 void* AllocateLargePages(size_t bytes) {
     // Map a large page more than asked, then give back what lies outside the aligned span.
@@ -92,12 +37,9 @@ void* AllocateLargePages(size_t bytes) {
     std::byte* end = start + bytes;
     if (first + mapped > end) munmap(end, static_cast<size_t>(first + mapped - end));
     Advise(start, bytes);
-    TakeLargePages(start, bytes);
     return start;
 }
 
 void FreeLargePages(void* p, size_t bytes) { munmap(p, bytes); }
-
-#endif
 
 }  // namespace win16::gdi

@@ -11,8 +11,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace win16::gdi {
@@ -24,8 +26,9 @@ constexpr size_t kLargePage = size_t{2} << 20;
 // kScreenLead after them within a page, as GDI's own screen lies after bitmaps of lead 0.
 constexpr size_t BitmapLead(uintptr_t screen) { return (screen - kScreenLead) % 4096; }
 
-// `bytes` (a multiple of 2 MB) of fresh memory on a 2 MB boundary, backed by large pages where
-// the host has them; freed by FreeLargePages with the same size.
+// `bytes` (a multiple of 2 MB) of fresh memory on a 2 MB boundary, all zero, backed by large
+// pages where the host has them as they are first written; freed by FreeLargePages with the
+// same size.
 void* AllocateLargePages(size_t bytes);
 void FreeLargePages(void* p, size_t bytes);
 
@@ -49,13 +52,28 @@ public:
     // A copy of the array gets memory of its own.
     PixelAllocator select_on_container_copy_construction() const { return PixelAllocator(lead_); }
 
+    // Memory all zero: large arrays are fresh pages, which cost nothing until written; the rest
+    // is cleared here. So a pixel array made by size alone (without a value) writes nothing, and
+    // a picture's pages that nothing draws on never become memory.
     T* allocate(size_t n) {
         if (lent_ && n <= lentBytes_ / sizeof(T)) return static_cast<T*>(lent_);
         if (n > (SIZE_MAX / 2 - lead_) / sizeof(T)) throw std::bad_array_new_length();
         size_t align = Alignment(n);
-        if (!align) return static_cast<T*>(::operator new(n * sizeof(T)));
+        if (!align) return static_cast<T*>(std::memset(::operator new(n * sizeof(T)), 0, n * sizeof(T)));
         void* start = align == kLargePage ? AllocateLargePages(Span(n)) : ::operator new(Span(n), std::align_val_t{align});
+        if (align != kLargePage) std::memset(start, 0, Span(n));
         return reinterpret_cast<T*>(static_cast<std::byte*>(start) + lead_);
+    }
+    // Elements made without a value are left as the memory has them: zero (above), or, when a
+    // vector grows back within its own memory, what was there (the pixel pool's, which marks
+    // such memory uncleared).
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
     void deallocate(T* p, size_t n) {
         if (p == lent_) return;

@@ -27,19 +27,25 @@ Pool& ThePool() {
 
 PixelVector TakePixels(size_t count, bool& uncleared, size_t lead) {
     uncleared = false;
-    if (Pool::gone) return PixelVector(count, 0, PixelAllocator<uint32_t>(lead));
+    if (Pool::gone) return PixelVector(count, PixelAllocator<uint32_t>(lead));  // fresh: zero, untouched
     if (std::optional<PixelVector> kept = ThePool().Take(count * sizeof(uint32_t))) {
         kept->resize(count);  // a shrink writes nothing; growth (an eighth at most) is zeroed
         uncleared = true;
         return std::move(*kept);
     }
-    return PixelVector(count, 0, PixelAllocator<uint32_t>(lead));
+    return PixelVector(count, PixelAllocator<uint32_t>(lead));  // fresh: zero, untouched
 }
 
 void GivePixels(PixelVector&& pixels) {
     if (Pool::gone) return;
     pixels.resize(pixels.capacity());  // kept whole, so that a later resize needs no writes
     ThePool().Give(std::move(pixels));
+}
+
+void KeepAhead(size_t count, size_t lead) {
+    if (Pool::gone) return;
+    PixelVector pixels(count, 0u, PixelAllocator<uint32_t>(lead));  // every page written once
+    GivePixels(std::move(pixels));
 }
 
 PixelPoolStats PixelPoolState() {

@@ -18,6 +18,10 @@ namespace win16::gdi {
 PixelVector TakePixels(size_t count, bool& uncleared, size_t lead = 0);
 // The pixels of a bitmap being deleted; kept when large enough to be worth it.
 void GivePixels(PixelVector&& pixels);
+// Pixels for a bitmap of `count` pixels, written now and kept, so that the first bitmap of that
+// size (a slideshow's first off-screen bitmap, of the screen's size) finds its pages there
+// instead of faulting them in between the wipe and the reveal.
+void KeepAhead(size_t count, size_t lead);
 
 struct PixelPoolStats {
     size_t kept = 0;        // vectors held now

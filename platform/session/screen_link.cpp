@@ -16,7 +16,7 @@ display::Change ChangeOf(gdi::ScreenWrite how) {
 }
 
 void Attach(display::Display& display, const gdi::Surface& screen) {
-    display.AttachScreen({screen.pixels.data(), screen.width, screen.height, screen.width, gdi::HardwareColors()});
+    display.AttachScreen({screen.pixels.data(), screen.width, screen.height, screen.width, gdi::HardwareColors(), &gdi::SettleScreen});
 }
 }  // namespace
 

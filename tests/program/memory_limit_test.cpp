@@ -62,6 +62,9 @@ TEST(MemoryLimit, TinyFilesClaimingHugePicturesStayWithinTheirMemory) {
         // A run-length picture says 16384 x 16384 in two bytes (end of picture): the off-screen
         // bitmap would take 1 GiB. It does not fit, and the renderer goes on without it.
         {"RLE8 claiming 16384 x 16384", Claiming(16384, 16384, 1 /* BI_RLE8 */, {0, 1}, 2), 1080, ""},
+        // 11585 x 11585 fits the default limit (536,848,900 bytes of pixels): the bitmap is made
+        // and shown, but the stream draws nothing, so its pages never become memory.
+        {"RLE8 claiming 11585 x 11585", Claiming(11585, 11585, 1 /* BI_RLE8 */, {0, 1}, 2), 1080, ""},
         // 8 x 8 pixels whose biSizeImage says 1 GiB: the block for it does not fit.
         {"biSizeImage claiming 1 GiB", Claiming(8, 8, 0, std::vector<uint8_t>(64, 7), 1u << 30), 1142,
          "Can't reallocate DIB info 'claim.bmp' - remove - remove this bitmap from your list."},
