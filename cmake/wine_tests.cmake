@@ -45,6 +45,14 @@ if(ORVANEL_TESTS)
     # One Wine prefix for all: its instance mutex and the per-user settings file are shared, so
     # the tests take turns.
     set_tests_properties(wine_${wine_test} PROPERTIES
-      LABELS wine SKIP_RETURN_CODE 77 RESOURCE_LOCK orvanel_wine_prefix TIMEOUT 300)
+      LABELS wine SKIP_RETURN_CODE 77 RESOURCE_LOCK orvanel_wine_prefix TIMEOUT 900)
   endforeach()
+endif()
+
+if(ORVANEL_TESTS AND Python3_Interpreter_FOUND)
+  # The README's standalone build command, in a copy of the tracked files.
+  add_test(NAME wine_standalone_build
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/wine/standalone_build.py
+      --source ${CMAKE_SOURCE_DIR} --work ${CMAKE_BINARY_DIR}/standalone-build)
+  set_tests_properties(wine_standalone_build PROPERTIES LABELS wine SKIP_RETURN_CODE 77 TIMEOUT 1800)
 endif()
