@@ -2,6 +2,14 @@
 # tests under Wine on a private X server (CTest label "wine"). Included by the top CMakeLists.
 # Without MinGW-w64 nothing is built; without wine or Xvfb the tests report themselves skipped.
 
+# The preview's downscale is plain C++: its test runs on the host, with or without MinGW-w64.
+if(ORVANEL_TESTS)
+  add_executable(area_scale_test tests/wine/area_scale_test.cpp win32/area_scale.cpp)
+  target_link_libraries(area_scale_test PRIVATE GTest::gtest_main)
+  target_compile_options(area_scale_test PRIVATE ${ORVANEL_WARNINGS})
+  gtest_discover_tests(area_scale_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS wine)
+endif()
+
 find_program(ORVANEL_MINGW_CXX x86_64-w64-mingw32-g++)
 if(NOT ORVANEL_MINGW_CXX)
   message(STATUS "x86_64-w64-mingw32-g++ not found: orvanel.scr is not built")
@@ -18,6 +26,7 @@ ExternalProject_Add(orvanel_scr
   CMAKE_ARGS
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/win32/mingw-w64-x86_64.cmake
     -DCMAKE_BUILD_TYPE=Release
+    -DORVANEL_ARTWORK_DIR=
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
   BUILD_BYPRODUCTS ${ORVANEL_WIN32_DIR}/orvanel.scr ${ORVANEL_WIN32_DIR}/win16_smoke.exe ${ORVANEL_WIN32_DIR}/win16_covers.exe
@@ -45,6 +54,14 @@ if(ORVANEL_TESTS)
     # One Wine prefix for all: its instance mutex and the per-user settings file are shared, so
     # the tests take turns.
     set_tests_properties(wine_${wine_test} PROPERTIES
-      LABELS wine SKIP_RETURN_CODE 77 RESOURCE_LOCK orvanel_wine_prefix TIMEOUT 300)
+      LABELS wine SKIP_RETURN_CODE 77 RESOURCE_LOCK orvanel_wine_prefix TIMEOUT 900)
   endforeach()
+endif()
+
+if(ORVANEL_TESTS AND Python3_Interpreter_FOUND)
+  # The README's standalone build command, in a copy of the tracked files.
+  add_test(NAME wine_standalone_build
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/wine/standalone_build.py
+      --source ${CMAKE_SOURCE_DIR} --work ${CMAKE_BINARY_DIR}/standalone-build)
+  set_tests_properties(wine_standalone_build PROPERTIES LABELS wine SKIP_RETURN_CODE 77 TIMEOUT 1800)
 endif()

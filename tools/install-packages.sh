@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev            # the tests
   libfreetype-dev fonts-liberation2 libpng-dev    # text and screenshots
   binutils-mingw-w64-x86-64 g++-mingw-w64-x86-64  # windres for the resources; the Windows build
+  nsis                                            # its per-user installer, orvanel-setup.exe
   libsdl2-dev libx11-dev libxinerama-dev         # the real display; its grabs, other programs' X windows, every monitor
   imagemagick                                     # test pictures written by a real encoder
   xvfb xdotool x11-apps x11-utils python3         # tests on a real X display

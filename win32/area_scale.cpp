@@ -1,6 +1,7 @@
 #include "area_scale.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace win16 {
 

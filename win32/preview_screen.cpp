@@ -67,7 +67,7 @@ std::unique_ptr<PreviewScreen> PreviewScreen::Create(HINSTANCE instance, HWND pa
 {
     if (parent == nullptr || !IsWindow(parent) || current != nullptr)
         return nullptr;
-    std::unique_ptr<PreviewScreen> preview(new PreviewScreen(instance, parent));
+    auto preview = std::make_unique<PreviewScreen>(instance, parent);
     if (!preview->Init())
         return nullptr;
     current = preview.get();

@@ -18,6 +18,7 @@ class PreviewScreen {
 public:
     // The preview for `parent`, or null when that is no window or the memory screen cannot be made.
     static std::unique_ptr<PreviewScreen> Create(HINSTANCE instance, HWND parent);
+    PreviewScreen(HINSTANCE instance, HWND parent); // Create makes it and checks it works
     ~PreviewScreen();
     PreviewScreen(const PreviewScreen&) = delete;
     PreviewScreen& operator=(const PreviewScreen&) = delete;
@@ -40,7 +41,6 @@ public:
     void Changed(int left, int top, int right, int bottom);
 
 private:
-    PreviewScreen(HINSTANCE instance, HWND parent);
     bool Init();
     void Present();
     void WriteCapture() const;

@@ -3,7 +3,8 @@
 
 "/c:1234" (the display settings' Settings button) opens the configuration dialog. While it is open
 a saver start ("/s") creates no window and ends with 0, as on Windows 3.1 when another instance
-runs. "/p 1234" (the preview) ends at once with 0 and opens nothing. Escape cancels the dialog:
+runs. "/p 1234" (the preview, with a number that names no window) ends at once with 0 and opens
+nothing. Escape cancels the dialog:
 exit code 1 and nothing written.
 """
 

@@ -7,8 +7,9 @@ in the first and "orvanel.scr /p:<child>" in the second, with "PWProtected" 1. F
 is the banner, then the picture, each within a small tolerance of the headless screen of the same
 settings scaled into 152 x 112 the same way. Keys and pointer moves over the previews change
 nothing: no prompt, the previews run on and show the same. A full saver ("/s") starts beside
-them and shows its banner; the password ends it with 0 while both previews run on. Destroying a
-child window ends its saver within 1 s with 0.
+them and shows its banner; the password ends it with 0 while both previews run on. Destroying the
+first child window, then the host's own window (and the second child with it), ends each saver
+within 1 s with 0.
 """
 
 import os
@@ -154,13 +155,14 @@ def test(session, options):
         check(code == 0, "the full saver beside two previews did not end with 0 on its password (%s)" % code)
         log("a full saver ran beside two previews and ended on its password")
 
-        for i in (0, 1):
+        # The first preview's own window goes, then the host's window with the second one in it.
+        for i, command in ((0, "destroy 0"), (1, "destroy top")):
             check(host.state(i) == ["running"], "preview %d ended with the full saver" % i)
-            host.send("destroy %d" % i)
+            host.send(command)
             words = host.read("ended %d" % i, 30)
             check(words[2] == "0", "preview %d ended with %s, not 0" % (i, words[2]))
             check(int(words[3]) <= 1000, "preview %d took %s ms to end after its window went" % (i, words[3]))
-            log("preview %d ended %s ms after its window was destroyed" % (i, words[3]))
+            log("preview %d ended %s ms after \"%s\"" % (i, words[3], command))
     finally:
         if full is not None and full.poll() is None:
             full.kill()

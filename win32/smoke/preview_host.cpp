@@ -28,6 +28,7 @@ struct Preview {
 };
 
 std::vector<Preview> previews;
+HWND topWindow;
 
 struct ChildSearch {
     DWORD process;
@@ -91,13 +92,35 @@ bool StartSaver(int i, const char* saver, const char* captureBase, const char* f
     return false;
 }
 
+void WaitForEnd(int i, DWORD started);
+
 void Destroy(int i)
 {
-    if (i < 0 || i >= static_cast<int>(previews.size()) || previews[i].window == nullptr)
+    if (i < 0) {
+        // Wine waits up to 2 s for the X server to confirm that a top-level window is hidden when
+        // no window manager runs; that is Wine's own, before any child is destroyed.
+        ShowWindow(topWindow, SW_HIDE);
+        DWORD started = GetTickCount();
+        DestroyWindow(topWindow);
+        topWindow = nullptr;
+        for (int k = 0; k < static_cast<int>(previews.size()); ++k) {
+            if (previews[k].window != nullptr) {
+                previews[k].window = nullptr;
+                WaitForEnd(k, started);
+            }
+        }
+        return;
+    }
+    if (i >= static_cast<int>(previews.size()) || previews[i].window == nullptr)
         return;
     DWORD started = GetTickCount();
     DestroyWindow(previews[i].window);
     previews[i].window = nullptr;
+    WaitForEnd(i, started);
+}
+
+void WaitForEnd(int i, DWORD started)
+{
     while (GetTickCount() - started < 10000) {
         if (WaitForSingleObject(previews[i].process.hProcess, 10) == WAIT_OBJECT_0) {
             DWORD code = 0;
@@ -131,7 +154,9 @@ DWORD WINAPI ReadCommands(LPVOID thread)
     char line[64];
     while (fgets(line, sizeof line, stdin) != nullptr) {
         int i = -1;
-        if (sscanf(line, "destroy %d", &i) == 1)
+        if (strncmp(line, "destroy top", 11) == 0)
+            PostThreadMessageA(*static_cast<DWORD*>(thread), kCommandMessage, 1, -1);
+        else if (sscanf(line, "destroy %d", &i) == 1)
             PostThreadMessageA(*static_cast<DWORD*>(thread), kCommandMessage, 1, i);
         else if (sscanf(line, "state %d", &i) == 1)
             PostThreadMessageA(*static_cast<DWORD*>(thread), kCommandMessage, 2, i);
@@ -160,7 +185,7 @@ int main(int argc, char** argv)
     int count = argc - 3;
     RECT frame = {0, 0, count * (kPreviewWidth + 8) + 8, kPreviewHeight + 16};
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND top = CreateWindowExA(0, "PreviewHost", "Preview host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 20, 20,
+    HWND top = topWindow = CreateWindowExA(0, "PreviewHost", "Preview host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 20, 20,
                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     ShowWindow(top, SW_SHOW);
     UpdateWindow(top);
@@ -193,7 +218,8 @@ int main(int argc, char** argv)
         if (p.window != nullptr)
             DestroyWindow(p.window);
     }
-    DestroyWindow(top);
+    if (topWindow != nullptr)
+        DestroyWindow(topWindow);
     for (Preview& p : previews) {
         if (p.process.hProcess != nullptr) {
             WaitForSingleObject(p.process.hProcess, 5000);
