@@ -2,7 +2,7 @@
 # The saver on a 256-colour and on a 16-colour screen (WIN16_SCREEN=640x480x8, x4) through the
 # SDL display on a real X server, against the headless run of the same scenario: the banner and
 # a picture with its own palette, then a true-colour picture on the nearest colours, pixel for
-# pixel the same.
+# pixel the same; then at 8 bits in a window handed in.
 #   palette_screen_on_xvfb_test.sh <orvanel binary> <work directory> - <x11_client>
 set -euo pipefail
 # SDL's D-Bus connection (it holds off the desktop's own screen saver) leaves allocations behind
@@ -38,6 +38,16 @@ for bits in 8 4; do
   wait_end 5
   [ "$exit_code" = 0 ] || { echo "FAIL: the saver at $bits bits did not end with 0 (got $exit_code)"; cat saver-$bits.log; status=1; }
 done
+
+# Drawing into another program's window (the root window, as xscreensaver hands one over) at 8
+# bits: the window's pixels are not lent for the screen's, and the picture still matches.
+root=$(xwininfo -root | awk '/Window id/ { print $4 }')
+start_orvanel foreign.log env XSCREENSAVER_WINDOW=$root WIN16_DISPLAY=sdl WIN16_PACE=0 WIN16_SCREEN=640x480x8 \
+  WIN16_WINDIR="$work/win" "$orvanel" /s
+await_screen foreign-picture.png headless-picture-8.png 25 || status=1
+kill -TERM "$saver_pid"
+wait_end 5
+if [ "$exit_code" = 124 ]; then echo "FAIL: the saver in the foreign window did not stop"; status=1; fi
 
 [ $status = 0 ] && echo "PASS"
 exit $status
