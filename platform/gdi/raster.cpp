@@ -18,7 +18,8 @@ uint32_t ResolveColor(const DCObj& dc, COLORREF c, bool mono) {
                     : 0;
     } else {
         pixel = RgbToPixel(c & 0xFFFFFF);
-        // No dithering: a solid colour the palette lacks is drawn in its nearest colour.
+        // No dithering: a solid colour the palette lacks is drawn in its nearest colour, so a
+        // colour is one pixel value wherever it is drawn, and copies and inversions keep it.
         if (Palettized() && !mono) return MatchColor(SelectedPalette(dc), pixel);
     }
     return mono ? ToMono(pixel) : pixel;
