@@ -7,6 +7,8 @@ at Speed=10, and the saver's headless run. Each run lasts SHOW seconds (two pict
 Prints the medians of the rounds' CPU (client + X server) and the ratios:
   - the SDL show against feh, client + X server (goal: at most 1.0);
   - the SDL saver's own CPU against its headless run (goal: at most 1.3).
+With ORVANEL_BEFORE naming another build of the saver, its SDL and headless runs join every
+round, and the ratios of this build's CPU to that one's are printed too.
 Usage: feh_bench.py ORVANEL CONVERT WORKDIR [ROUNDS]
 """
 import os
@@ -96,20 +98,27 @@ def main():
             f.write("[ScreenSaver.ORVANEL]\r\nSpeed=10\r\nBITMAP1=p1.bmp\r\nBITMAP2=p2.bmp\r\nBITMAP3=p3.bmp\r\n"
                     "BITMAP4=\r\n")
         feh, sdl, sdl_client, headless = [], [], [], []
+        before = os.environ.get("ORVANEL_BEFORE")
+        bsdl, bheadless = [], []
         for r in range(rounds):
-            # Alternated, and the order turned each round, so that the machine's load falls on both.
-            runs = ["feh", "sdl", "headless"] if r % 2 == 0 else ["headless", "sdl", "feh"]
+            # Alternated, and the order turned each round, so that the machine's load falls on all.
+            runs = ["feh", "sdl", "headless"] + (["before-sdl", "before-headless"] if before else [])
+            if r % 2:
+                runs.reverse()
             for what in runs:
+                binary = before if what.startswith("before") else orvanel
                 if what == "feh":
                     c, s = on_x(w, h, ["feh", "--fullscreen", "--hide-pointer", "--slideshow-delay", "10"] + names, {})
                     feh.append(c + s)
-                elif what == "sdl":
-                    c, s = on_x(w, h, [orvanel, "/s"], {"WIN16_DISPLAY": "sdl", "WIN16_WINDIR": d})
-                    sdl.append(c + s)
-                    sdl_client.append(c)
+                elif what.endswith("sdl"):
+                    c, s = on_x(w, h, [binary, "/s"], {"WIN16_DISPLAY": "sdl", "WIN16_WINDIR": d})
+                    (bsdl if binary == before else sdl).append(c + s)
+                    if binary == orvanel:
+                        sdl_client.append(c)
                 else:
-                    headless.append(run([orvanel, "/s"], {"WIN16_DISPLAY": "headless", "WIN16_SCREEN": f"{w}x{h}",
-                                                         "WIN16_WINDIR": d}, SHOW))
+                    (bheadless if binary == before else headless).append(
+                        run([binary, "/s"], {"WIN16_DISPLAY": "headless", "WIN16_SCREEN": f"{w}x{h}", "WIN16_WINDIR": d},
+                            SHOW))
         f, s, sc, hl = median(feh), median(sdl), median(sdl_client), median(headless)
         print(f"{w}x{h}, {SHOW:.0f} s shows, medians of {rounds} alternated rounds:")
         print(f"  feh, client + X server          {f:7.2f} s  (rounds: {', '.join(f'{v:.2f}' for v in feh)})")
@@ -118,6 +127,11 @@ def main():
         print(f"  headless saver                  {hl:7.2f} s  (rounds: {', '.join(f'{v:.2f}' for v in headless)})")
         print(f"  SDL show / feh                  {s / f:7.2f}   (goal: at most 1.0)")
         print(f"  SDL client / headless           {sc / hl:7.2f}   (goal: at most 1.3)")
+        if before:
+            print(f"  before: SDL show {median(bsdl):.2f} s (rounds: {', '.join(f'{v:.2f}' for v in bsdl)}), "
+                  f"headless {median(bheadless):.2f} s (rounds: {', '.join(f'{v:.2f}' for v in bheadless)})")
+            print(f"  this build / before: SDL show {s / median(bsdl):.2f}, headless {hl / median(bheadless):.2f}; "
+                  f"before's SDL show / feh {median(bsdl) / f:.2f}")
         sys.stdout.flush()
 
 

@@ -146,7 +146,9 @@ struct Converted {
 };
 
 // The release step, the load and ShowBitmap's conversion, as one tick does them.
-bool LoadAndConvert(HWND hwnd, const std::string& name, Converted& c) {
+// `convertMs`, when given, gets the time of the conversion step alone (the bitmap and SetDIBits:
+// what lies between the wipe and the reveal).
+bool LoadAndConvert(HWND hwnd, const std::string& name, Converted& c, double* convertMs = nullptr) {
     lstrcpy(BitmapTable[0], name.c_str());
     BitmapTable[1][0] = '\0';
     NextSlot = 0;
@@ -170,10 +172,12 @@ bool LoadAndConvert(HWND hwnd, const std::string& name, Converted& c) {
     }
     c.w = static_cast<int16_t>(LOWORD(header->biWidth));
     c.h = static_cast<int16_t>(LOWORD(header->biHeight));
+    const auto t0 = Clock::now();
     OffscreenDC = CreateCompatibleDC(c.hdc);
     OffscreenBitmap = CreateCompatibleBitmap(c.hdc, c.w, c.h);
     SetDIBits(c.hdc, OffscreenBitmap, 0, static_cast<UINT>(c.h), dib + BitsOffset, info, use);
     c.keptBitmap = (HBITMAP)SelectObject(OffscreenDC, (HGDIOBJ)OffscreenBitmap);
+    if (convertMs) *convertMs = Seconds(t0, Clock::now()) * 1e3;
     return true;
 }
 
@@ -502,7 +506,7 @@ int main(int argc, char** argv) {
     struct Faults {
         std::string name;
         long first = 0, second = 0, most = 0;  // `most`: the largest from the second picture on
-        double firstMs = 0, secondMs = 0;       // the tick's conversion (CreateCompatibleBitmap, SetDIBits)
+        double firstMs = 0, secondMs = 0;       // the conversion step (CreateCompatibleBitmap, SetDIBits)
     };
     std::vector<Faults> faults;
     for (const char* name : {"rgb24_1440x1080", "rgb24_1920x1080", "rgb24_3840x2160", "pal8_1920x1080",
@@ -513,9 +517,8 @@ int main(int argc, char** argv) {
             rusage u0{}, u1{};
             getrusage(RUSAGE_SELF, &u0);
             Converted c;
-            const auto t0 = Clock::now();
-            if (!LoadAndConvert(world.window, std::string(name) + ".bmp", c)) return 1;
-            const double ms = Seconds(t0, Clock::now()) * 1e3;
+            double ms = 0;
+            if (!LoadAndConvert(world.window, std::string(name) + ".bmp", c, &ms)) return 1;
             if (i == 0) f.firstMs = ms;
             if (i == 1) f.secondMs = ms;
             LineWipe(world.window, c.hdc);
@@ -535,7 +538,7 @@ int main(int argc, char** argv) {
     if (argc > 3 && std::strcmp(argv[3], "--faults") == 0) {
         for (const Faults& f : faults)
             std::printf("faults, %s: %ld the first tick, %ld the second, at most %ld a tick from the second on;"
-                        " load and conversion %.2f ms the first tick, %.2f the second\n",
+                        " conversion %.2f ms the first tick, %.2f the second\n",
                         f.name.c_str(), f.first, f.second, f.most, f.firstMs, f.secondMs);
         return 0;
     }

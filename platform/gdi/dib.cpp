@@ -428,11 +428,15 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP hbmp, UINT uStartScan, UINT cScanLines, co
     // A picture of the bitmap's own size, all its lines at once, writes every pixel.
     bool whole = info.compression == BI_RGB && uStartScan == 0 && lines == static_cast<UINT>(info.height) &&
                  info.height == bm->surface.height && info.width >= bm->surface.width;
-    Surface& target = whole ? bm->Overwritten() : bm->Pixels();
+    // A run-length picture of the bitmap's size clears what its stream skips, so reused memory
+    // is cleared only there, not whole first.
+    const bool rleCovers = info.compression != BI_RGB && uStartScan == 0 && lines == static_cast<UINT>(info.height) &&
+                           info.height == bm->surface.height && info.width == bm->surface.width && bm->uncleared;
+    Surface& target = whole || rleCovers ? bm->Overwritten() : bm->Pixels();
     if (info.compression == BI_RGB)
         ConvertRows(info, bits, uStartScan, lines, lut, bm->mono, target, 0, 0, device.Match());
     else
-        ConvertRle(info, bits, uStartScan, lines, lut, bm->mono, target, 0, 0);
+        ConvertRle(info, bits, uStartScan, lines, lut, bm->mono, target, 0, 0, rleCovers);
     return static_cast<int>(lines);
 }
 

@@ -44,9 +44,9 @@ void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT line
                  Surface& dst, int ox, int oy, ColorMatch* match = nullptr);
 
 // Decodes an RLE DIB (rle.cpp) onto `dst` as ConvertRows does; pixels the stream skips keep
-// their value.
+// their value, or, with `clearSkipped` when the picture covers dst exactly, become black.
 void ConvertRle(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines, const uint32_t* lut, bool mono,
-                Surface& dst, int ox, int oy);
+                Surface& dst, int ox, int oy, bool clearSkipped = false);
 
 // A packed DIB held in memory of known size (resources): header, colour table, bits. False
 // when any part lies beyond `size`.

@@ -19,6 +19,22 @@ struct RleTarget {
     Surface& dst;
     int ox, oy;
     int lo, hi;  // the DIB's columns that land inside dst
+    // What the stream skips is cleared: the picture covers dst exactly, and dst is reused memory
+    // that nothing cleared ahead (gdi_state.h, the lazy clear).
+    bool clearSkipped = false;
+
+    // Clears the stream's row `r` from column `from` up to `to` (cut to the width).
+    void Skipped(int r, int from, int to) const {
+        if (!clearSkipped || r < 0 || r >= info.height) return;
+        to = std::min(to, info.width);
+        if (from < to) std::fill(dst.Row(info.height - 1 - r) + from, dst.Row(info.height - 1 - r) + to, 0u);
+    }
+    // Everything from (x, y) on: the rest of row y and every row after it.
+    void SkippedFrom(int x, int y) const {
+        if (!clearSkipped) return;
+        Skipped(y, x, info.width);
+        for (int r = std::max(y + 1, 0); r < info.height; ++r) Skipped(r, 0, info.width);
+    }
 
     // The destination row of the stream's row `r` (counted from the bottom); null when that row
     // is not drawn. The DIB's column x lands on its pixel ox + x.
@@ -47,12 +63,13 @@ inline void Fill2(uint32_t* row, const RleTarget& t, int x, int n, uint32_t a, u
     if (i < m) out[i] = a;
 }
 
+// Decodes until the stream ends; (x, y) is where it stopped.
 template <bool kRle4>
-void Decode(const uint8_t* data, size_t size, const uint32_t* lut, const RleTarget& t) {
+void Decode(const uint8_t* data, size_t size, const uint32_t* lut, const RleTarget& t, int& x, int& y) {
     const int height = t.info.height;
     // Columns past the width are dropped; x stops growing there, so no stream overflows it.
     const int far = t.info.width + 1;
-    int x = 0, y = 0;
+    x = 0, y = 0;
     uint32_t* out = t.Row(0);
     size_t pos = 0;
     while (pos + 2 <= size && y < height) {
@@ -70,6 +87,7 @@ void Decode(const uint8_t* data, size_t size, const uint32_t* lut, const RleTarg
         }
         switch (value) {
         case 0:  // end of line
+            t.Skipped(y, x, far);
             x = 0;
             out = t.Row(++y);
             break;
@@ -79,6 +97,15 @@ void Decode(const uint8_t* data, size_t size, const uint32_t* lut, const RleTarg
             if (pos + 2 > size) return;
             const int dx = data[pos], dy = data[pos + 1];
             pos += 2;
+            if (t.clearSkipped) {
+                if (dy) {
+                    t.Skipped(y, x, far);
+                    for (int r = y + 1; r < std::min(y + dy, height); ++r) t.Skipped(r, 0, far);
+                    t.Skipped(y + dy, 0, x + dx);
+                } else {
+                    t.Skipped(y, x, x + dx);
+                }
+            }
             if (dy) out = t.Row(y += dy);
             x = std::min(x + dx, far);
             break;
@@ -108,7 +135,7 @@ void Decode(const uint8_t* data, size_t size, const uint32_t* lut, const RleTarg
 }  // namespace
 
 void ConvertRle(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines, const uint32_t* lut, bool mono,
-                Surface& dst, int ox, int oy) {
+                Surface& dst, int ox, int oy, bool clearSkipped) {
     uint32_t monoLut[256];
     if (mono) {
         for (int i = 0; i < 256; ++i) monoLut[i] = ToMono(lut[i]);
@@ -116,11 +143,16 @@ void ConvertRle(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines
     }
     const int lo = static_cast<int>(std::max<long long>(0, -static_cast<long long>(ox)));
     const int hi = static_cast<int>(std::min<long long>(info.width, static_cast<long long>(dst.width) - ox));
-    const RleTarget target{info, first, lines, dst, ox, oy, lo, std::max(hi, lo)};
+    RleTarget target{info, first, lines, dst, ox, oy, lo, std::max(hi, lo)};
+    // Only where the picture and its band cover dst exactly, as SetDIBits asks it.
+    target.clearSkipped = clearSkipped && first == 0 && lines == static_cast<UINT>(info.height) && ox == 0 &&
+                          oy == 0 && info.width == dst.width && info.height == dst.height;
+    int x = 0, y = 0;
     if (info.compression == BI_RLE4)
-        Decode<true>(bits, info.sizeImage, lut, target);
+        Decode<true>(bits, info.sizeImage, lut, target, x, y);
     else
-        Decode<false>(bits, info.sizeImage, lut, target);
+        Decode<false>(bits, info.sizeImage, lut, target, x, y);
+    target.SkippedFrom(x, y);
 }
 
 }  // namespace win16::gdi

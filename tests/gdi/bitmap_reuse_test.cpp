@@ -80,3 +80,51 @@ TEST_F(BitmapReuseTest, WholeConversionWritesEveryPixel) {
 }
 
 }  // namespace
+
+// A run-length picture of the bitmap's size clears only what its stream skips, instead of the
+// whole reused bitmap first: the skipped pixels (after an early end of line, across deltas within
+// a row and over rows, after the end of the picture or of the stream) must still be black.
+TEST_F(BitmapReuseTest, RunLengthPictureLeavesWhatItSkipsBlack) {
+    const std::vector<Rgb> table = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    struct Painted {
+        int x, row, colour;  // row counted from the bottom, as the stream counts
+    };
+    struct Case {
+        const char* name;
+        DWORD compression;
+        std::vector<uint8_t> stream;
+        std::vector<Painted> painted;
+    } cases[] = {
+        {"RLE8: runs, a delta in the row, end of line, a delta over rows, end of picture",
+         BI_RLE8,
+         {4, 1, 0, 2, 5, 0, 2, 2, 0, 0, 0, 2, 3, 2, 3, 3, 0, 1},
+         {{0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {3, 0, 1}, {9, 0, 2}, {10, 0, 2}, {3, 3, 3}, {4, 3, 3}, {5, 3, 3}}},
+        {"RLE4: alternating run, end of line, an absolute run, then the stream just stops",
+         BI_RLE4,
+         {6, 0x12, 0, 0, 0, 4, 0x31, 0x23},
+         {{0, 0, 1}, {1, 0, 2}, {2, 0, 1}, {3, 0, 2}, {4, 0, 1}, {5, 0, 2}, {0, 1, 3}, {1, 1, 1}, {2, 1, 2}, {3, 1, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeAndDeleteWhiteBitmap(sdc);
+        HBITMAP bitmap = CreateCompatibleBitmap(sdc, kSide, kSide);
+        Dib dib = MakeHeader(kSide, kSide, c.compression == BI_RLE8 ? 8 : 4, static_cast<int>(table.size()), c.compression);
+        dib.header().biSizeImage = static_cast<DWORD>(c.stream.size());
+        AddColors(dib, table);
+        ASSERT_EQ(SetDIBits(sdc, bitmap, 0, kSide, c.stream.data(), dib.bmi(), DIB_RGB_COLORS), kSide);
+        HDC dc = CreateCompatibleDC(sdc);
+        HGDIOBJ old = SelectObject(dc, Obj(bitmap));
+        auto expected = [&](int x, int y) {
+            for (const Painted& p : c.painted)
+                if (p.x == x && kSide - 1 - p.row == y)
+                    return RGB(table[p.colour].r, table[p.colour].g, table[p.colour].b);
+            return RGB(0, 0, 0);
+        };
+        // The rows the stream reaches whole, then a sample of the rest.
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; x += (y >= kSide - 5 ? 1 : 37)) ASSERT_EQ(GetPixel(dc, x, y), expected(x, y)) << x << "," << y;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(Obj(bitmap));
+    }
+}
