@@ -226,6 +226,7 @@ void DesktopHold::Keep() {
 }
 
 bool DesktopHold::Retake() {
+    if (x11_ && regrab_) keyboardHeld_ = pointerHeld_ = regrab_ = false;
     if (!x11_ || (keyboardHeld_ && pointerHeld_)) return false;
     Grab();
     return !(keyboardHeld_ && pointerHeld_);
@@ -253,6 +254,18 @@ int DesktopHold::Watch(void* self, SDL_Event* e) {
     if (e->type == SDL_SYSWMEVENT && e->syswm.msg && e->syswm.msg->subsystem == SDL_SYSWM_X11) {
         const XEvent& xe = e->syswm.msg->msg.x11.event;
         if (xe.type == VisibilityNotify && xe.xvisibility.state != VisibilityUnobscured) hold->Keep();
+        // Uncovered: the window that was over ours went, perhaps with a grab we asked for in vain.
+        if (xe.type == VisibilityNotify && xe.xvisibility.state == VisibilityUnobscured) hold->Grab();
+        // A grab of ours ended (the server tells by focus and crossing events of the "ungrab"
+        // kind): whoever let go of it, SDL or a race with another client's, it is taken again.
+        bool keyboardLost = (xe.type == FocusIn || xe.type == FocusOut) && xe.xfocus.mode == NotifyUngrab;
+        bool pointerLost = (xe.type == EnterNotify || xe.type == LeaveNotify) && xe.xcrossing.mode == NotifyUngrab;
+        if (keyboardLost) hold->keyboardHeld_ = false;
+        if (pointerLost) hold->pointerHeld_ = false;
+        if (keyboardLost || pointerLost) hold->Grab();
+        // SDL lets go of both grabs as it handles the pointer entering its window, after this
+        // watch has seen the event and without a word: they are taken again once it is done.
+        if (xe.type == EnterNotify) hold->regrab_ = true;
     }
 #endif
     if (e->type == SDL_WINDOWEVENT && SDL_GetWindowFromID(e->window.windowID) == hold->screen_ &&

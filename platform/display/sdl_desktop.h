@@ -50,7 +50,8 @@ public:
     // Events that concern the hold: a cover to repaint. True when the event was the hold's alone.
     bool Handle(const SDL_Event& e);
 
-    // Tries again for a grab another client held when it was asked for (a second saver's, which
+    // Takes the grabs again after a batch of events, where SDL let go of them (see Watch), and
+    // tries again for a grab another client held when it was asked for (a second saver's, which
     // gives up and ends); true while one is still missing, so the display comes back soon.
     bool Retake();
     static constexpr int kRetakeMs = 100;
@@ -66,6 +67,7 @@ private:
     bool x11_ = false;
     bool keyboardHeld_ = false;
     bool pointerHeld_ = false;
+    bool regrab_ = false;  // SDL let go of the grabs while handling the last batch of events
 };
 
 }  // namespace win16::display

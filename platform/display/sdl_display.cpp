@@ -185,6 +185,7 @@ public:
             if (SDL_WaitEventTimeout(&e, timeout)) Take(e);
         }
         while (SDL_PollEvent(&e)) Take(e);
+        if (hold_) hold_->Retake();
         input_->Flush(events_);
         return !WindowGone();
     }
@@ -192,6 +193,7 @@ public:
     bool NextEvent(Event& event) override {
         SDL_Event e;
         while (SDL_PollEvent(&e)) Take(e);
+        if (hold_) hold_->Retake();
         input_->Flush(events_);
         if (events_.empty()) return false;
         event = events_.front();

@@ -239,7 +239,8 @@ void SdlInput::KeyDown(const SDL_KeyboardEvent& key, std::deque<Event>& out) {
     std::string typed = TypedText(textUtf8.c_str());
 
     uint16_t vk = KeyCode(key.keysym);
-    KeyChord chord{(key.keysym.mod & KMOD_SHIFT) != 0, ctrl, altChord};
+    // The desktop's own modifier (Super) makes chords of the desktop's: they type nothing.
+    KeyChord chord{(key.keysym.mod & KMOD_SHIFT) != 0, ctrl || (key.keysym.mod & KMOD_GUI) != 0, altChord};
     bool alt = chord.alt && vk != VK_MENU;
     uint8_t ch = 0;
     bool dead = false;
