@@ -47,8 +47,7 @@ held_for() {
     sleep 0.1
   done
 }
-hotkey_blocked() {
-  [ "$wm" = openbox ] || return 0
+hotkey_blocked() {  # Super+E types nothing into the prompt, and wakes a saver without one
   xdotool key super+e
   # Openbox runs a binding as it reads the key; a moment later it would have.
   for _ in $(seq 10); do [ -e hotkey-ran ] && { rm -f hotkey-ran; return 1; }; sleep 0.1; done
@@ -68,7 +67,6 @@ for wake in "click 1" "click 2" "click 3" "key a" "click 4"; do
   xdotool key Escape
   why=$(held_for 10) || fail "woken by '$wake', after Escape: $why"
   hotkey_blocked || fail "woken by '$wake', after Escape, openbox's Super+E ran"
-  xdotool key space
   xdotool type --delay 30 abc
   xdotool key Return
   wait_end 10
