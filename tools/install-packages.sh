@@ -11,6 +11,7 @@ packages=(
   imagemagick                                     # test pictures written by a real encoder
   xvfb xdotool x11-apps x11-utils python3         # tests on a real X display
   xserver-xephyr openbox twm                      # two monitors, window managers
+  x11-xkb-utils xkb-data                          # keyboard layouts set on the test servers
   xscreensaver                                    # the saver as an xscreensaver module
   clang libclang-rt-dev                           # the fuzz targets
   libvips-dev                                     # orvanel-import: decoding and resizing photos
