@@ -3,7 +3,7 @@
 # offers its window a drag from a window it destroys at once (the saver's answer goes to a window
 # that is gone) and maps a window over it that it destroys before the saver raises itself over it
 # and takes the focus back. The saver keeps running, says once per kind what it ignored, and its
-# password still ends it with 0.
+# password still ends it with 0. Only the server going away ends it, with 1 and a line saying so.
 #   x_errors_test.sh <orvanel binary> <work directory> <wm> <x11_client>
 # variants: none openbox
 set -euo pipefail
@@ -35,5 +35,12 @@ xdotool type --delay 30 abc
 xdotool key Return
 wait_end 10
 [ "$exit_code" = 0 ] || { echo "FAIL: the password did not end the saver with 0 (got $exit_code)"; cat saver.log; status=1; }
+
+start_orvanel gone.log env WIN16_DISPLAY=sdl WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s
+wait_window Orvanel >/dev/null || { echo "FAIL: no saver window"; cat gone.log; exit 1; }
+kill "${x_pids[0]}"  # the X server
+wait_end 20
+[ "$exit_code" = 1 ] || { echo "FAIL: with the server gone the saver ended with $exit_code, not 1"; cat gone.log; status=1; }
+grep -q 'the X server at .* closed the connection' gone.log || { echo "FAIL: the saver did not say the server went"; cat gone.log; status=1; }
 [ $status = 0 ] && echo PASS
 exit $status
