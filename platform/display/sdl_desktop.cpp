@@ -300,6 +300,7 @@ void DesktopHold::Keep() {
 }
 
 bool DesktopHold::Retake() {
+    if (x11_ && regrab_) keyboardHeld_ = pointerHeld_ = regrab_ = false;
     if (!x11_ || (keyboardHeld_ && pointerHeld_)) return false;
     Grab();
     return !(keyboardHeld_ && pointerHeld_);
@@ -408,7 +409,10 @@ int DesktopHold::Watch(void* self, SDL_Event* e) {
         XEvent& xe = e->syswm.msg->msg.x11.event;
         switch (xe.type) {
         case VisibilityNotify:
-            if (xe.xvisibility.state != VisibilityUnobscured) hold->restacked_ = true;
+            if (xe.xvisibility.state != VisibilityUnobscured)
+                hold->restacked_ = true;
+            else  // uncovered: the window that was over ours went, perhaps with a grab we asked for in vain
+                hold->Grab();
             break;
         case MapNotify:
         case ConfigureNotify:
@@ -416,6 +420,25 @@ int DesktopHold::Watch(void* self, SDL_Event* e) {
             // On the root: a window mapped, moved or restacked (ours too: a window manager may
             // lower ours). Each is looked at in Tick, once for a batch.
             hold->restacked_ = true;
+            break;
+        // A grab of ours ended (the server tells by focus and crossing events of the "ungrab"
+        // kind): whoever let go of it, SDL or a race with another client's, it is taken again.
+        case FocusIn:
+        case FocusOut:
+            if (xe.xfocus.mode == NotifyUngrab) {
+                hold->keyboardHeld_ = false;
+                hold->Grab();
+            }
+            break;
+        case EnterNotify:
+        case LeaveNotify:
+            if (xe.xcrossing.mode == NotifyUngrab) {
+                hold->pointerHeld_ = false;
+                hold->Grab();
+            }
+            // SDL lets go of both grabs as it handles the pointer entering its window, after this
+            // watch has seen the event and without a word: they are taken again once it is done.
+            if (xe.type == EnterNotify) hold->regrab_ = true;
             break;
         default:
 #ifdef WIN16_HAVE_XRANDR

@@ -66,7 +66,8 @@ public:
     // Events that concern the hold: a cover to repaint. True when the event was the hold's alone.
     bool Handle(const SDL_Event& e);
 
-    // Tries again for a grab another client held when it was asked for (a second saver's, which
+    // Takes the grabs again after a batch of events, where SDL let go of them (see Watch), and
+    // tries again for a grab another client held when it was asked for (a second saver's, which
     // gives up and ends); true while one is still missing, so the display comes back soon.
     bool Retake();
     static constexpr int kRetakeMs = 100;
@@ -103,6 +104,7 @@ private:
     bool screenChanged_ = false;
     SDL_Rect screenSize_{0, 0, 0, 0};  // the root's, as last laid out
     uint32_t lastRaise_ = 0, nextRaise_ = 0, raiseGap_ = 0;
+    bool regrab_ = false;  // SDL let go of the grabs while handling the last batch of events
 };
 
 }  // namespace win16::display

@@ -316,6 +316,7 @@ private:
     // in it, which is no travel.
     void Hold() {
         if (!hold_) return;
+        hold_->Retake();
         hold_->Tick();
         if (hold_->TakeScreenChange()) input_->Rebase();
     }

@@ -110,6 +110,12 @@ uint16_t KeyCode(const SDL_Keysym& key) {
 // The key types a character of its own on the layout (SDL's key code is then that character).
 bool TypesCharacter(SDL_Keycode key) { return key >= 0x20 && key < 0x7F ? true : key >= 0xA0 && key < SDLK_SCANCODE_MASK; }
 
+// A key among the layout's character keys: one SDL names by its character, or one in a place
+// where a US keyboard has a character and that SDL names by nothing (a dead key of some layouts).
+bool CharacterKey(const SDL_Keysym& key) {
+    return TypesCharacter(key.sym) || (!VirtualKey(key.sym) && KeyInPlace(key.scancode));
+}
+
 // The text in the Windows character set, converted once; text holding a character the character
 // set lacks types nothing, rather than a "?" that any other such character would match.
 std::string TypedText(const char* utf8) {
@@ -231,7 +237,7 @@ void SdlInput::KeyDown(const SDL_KeyboardEvent& key, std::deque<Event>& out) {
     if (rightAltHeld && rightAlt_ == RightAlt::Undecided) {
         // AltGr: the key typed another level's character, or typed none (a dead key there).
         bool altGr = !ctrl && !leftAlt && ((!textUtf8.empty() && !PlainText(sym, textUtf8.c_str())) ||
-                                           (textUtf8.empty() && TypesCharacter(sym)));
+                                           (textUtf8.empty() && CharacterKey(key.keysym)));
         rightAlt_ = altGr ? RightAlt::AltGr : RightAlt::Alt;
         if (rightAlt_ == RightAlt::Alt) out.push_back(KeyEvent(EventKind::KeyDown, VK_MENU, 0, false, kernel::Now()));
     }
@@ -239,7 +245,8 @@ void SdlInput::KeyDown(const SDL_KeyboardEvent& key, std::deque<Event>& out) {
     std::string typed = TypedText(textUtf8.c_str());
 
     uint16_t vk = KeyCode(key.keysym);
-    KeyChord chord{(key.keysym.mod & KMOD_SHIFT) != 0, ctrl, altChord};
+    // The desktop's own modifier (Super) makes chords of the desktop's: they type nothing.
+    KeyChord chord{(key.keysym.mod & KMOD_SHIFT) != 0, ctrl || (key.keysym.mod & KMOD_GUI) != 0, altChord};
     bool alt = chord.alt && vk != VK_MENU;
     uint8_t ch = 0;
     bool dead = false;
@@ -251,9 +258,10 @@ void SdlInput::KeyDown(const SDL_KeyboardEvent& key, std::deque<Event>& out) {
         typed.erase(0, 1);
     } else if (TypesControlCharacter(vk)) {
         ch = UsKeyCharacter(vk);
-    } else if (textUtf8.empty() && TypesCharacter(sym) && !key.repeat) {
+    } else if (textUtf8.empty() && CharacterKey(key.keysym) && !key.repeat && !afterDead_) {
         dead = true;  // a key of the layout's that typed nothing yet: the next key completes it
     }
+    if (!IsModifierKey(vk)) afterDead_ = dead;
     Event down = KeyEvent(EventKind::KeyDown, vk, ch, alt, kernel::Now());
     down.dead = dead;
     out.push_back(down);

@@ -88,6 +88,7 @@ private:
     // VK_MENU), or AltGr (never reported: it only chooses characters).
     enum class RightAlt { Up, Undecided, Alt, AltGr };
     RightAlt rightAlt_ = RightAlt::Up;
+    bool afterDead_ = false;  // the last key pressed was a dead key: the next one completes it
 
     SDL_Window* window_;
     int width_, height_;

@@ -128,9 +128,11 @@ void KeyMessage(const display::Event& e, bool down) {
     if (down && e.dead) {
         s.composing = true;
         s.composingIn = target;
-    } else if (down && s.composing && e.vk != VK_SHIFT && e.vk != VK_CONTROL && e.vk != VK_MENU) {
+    } else if (down && s.composing && ch) {
+        // The composition's character (its text may follow the key that completed it): typed
+        // only where the dead key went, as the focus may have moved since.
         s.composing = false;
-        if (target != s.composingIn) ch = 0;  // the focus moved since the dead key: not typed here
+        if (ch >= 0x20 && target != s.composingIn) ch = 0;
     }
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     DWORD lp = 1u | (static_cast<DWORD>(ch) << 16);

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "display/keyboard.h"
 #include "display/sdl_input.h"
@@ -95,6 +96,136 @@ TEST_F(SdlKeys, OnlyTheTextRightBehindTheKeyIsItsOwn) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].ch, 0);
     EXPECT_EQ(Queued(), 2) << "the key-up and the text stay queued";
+}
+
+// Keys of other layouts, as SDL reports them on X11 (a key's text queued right behind it): each
+// press is one key-down with a code and the layout's character in the Windows character set.
+TEST_F(SdlKeys, LayoutsTypeTheirOwnCharactersOnce) {
+    struct Key {
+        SDL_Keycode sym;
+        SDL_Scancode code;
+        Uint16 mod;
+        const char* text;  // null: SDL queued none
+    };
+    struct Down {
+        uint16_t vk;
+        uint8_t ch;
+        bool alt;
+        bool dead;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Key> presses;
+        std::vector<Down> downs;  // the key-downs that come of them, in order
+    };
+    const uint16_t kVkUnnamed = 0xFF;
+    const Case cases[] = {
+        {"de: AltGr+Q types @, not a menu chord",
+         {{SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT, nullptr}, {SDLK_q, SDL_SCANCODE_Q, KMOD_RALT, "@"}},
+         {{'Q', '@', false, false}}},
+        {"de: AltGr+E types the euro sign",
+         {{SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT, nullptr}, {SDLK_e, SDL_SCANCODE_E, KMOD_RALT, "\xE2\x82\xAC"}},
+         {{'E', 0x80, false, false}}},
+        {"us: right Alt is Alt, its letter a mnemonic",
+         {{SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT, nullptr}, {SDLK_h, SDL_SCANCODE_H, KMOD_RALT, "h"}},
+         {{VK_MENU, 0, false, false}, {'H', 'h', true, false}}},
+        {"de: o umlaut, a key with no code of its own, takes the code of its place",
+         {{0xF6, SDL_SCANCODE_SEMICOLON, KMOD_NONE, "\xC3\xB6"}},
+         {{kVkOem1, 0xF6, false, false}}},
+        {"de: sharp s", {{0xDF, SDL_SCANCODE_MINUS, KMOD_NONE, "\xC3\x9F"}}, {{kVkOemMinus, 0xDF, false, false}}},
+        {"fr: a dead key SDL names by nothing, then the letter it completes",
+         {{SDL_SCANCODE_TO_KEYCODE(SDL_SCANCODE_UNKNOWN), SDL_SCANCODE_LEFTBRACKET, KMOD_NONE, nullptr},
+          {SDLK_e, SDL_SCANCODE_E, KMOD_NONE, "\xC3\xAA"}},
+         {{kVkOem4, 0, false, true}, {'E', 0xEA, false, false}}},
+        {"de: a dead key under AltGr",
+         {{SDLK_RALT, SDL_SCANCODE_RALT, KMOD_RALT, nullptr}, {0xE4, SDL_SCANCODE_APOSTROPHE, KMOD_RALT, nullptr}},
+         {{kVkOem7, 0, false, true}}},
+        {"a character the Windows character set lacks types nothing, not a stand-in",
+         {{0x142, SDL_SCANCODE_L, KMOD_NONE, "\xC5\x82"}},
+         {{'L', 0, false, false}}},
+        {"Super chords type nothing", {{SDLK_e, SDL_SCANCODE_E, KMOD_LGUI, "e"}}, {{'E', 0, false, false}}},
+        {"Super, Menu, Print, Num Lock, Pause and a media key each come as a press",
+         {{SDLK_LGUI, SDL_SCANCODE_LGUI, KMOD_NONE, nullptr},
+          {SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, KMOD_NONE, nullptr},
+          {SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, KMOD_NONE, nullptr},
+          {SDLK_NUMLOCKCLEAR, SDL_SCANCODE_NUMLOCKCLEAR, KMOD_NONE, nullptr},
+          {SDLK_PAUSE, SDL_SCANCODE_PAUSE, KMOD_NONE, nullptr},
+          {SDLK_AUDIOMUTE, SDL_SCANCODE_AUDIOMUTE, KMOD_NONE, nullptr},
+          {SDLK_AC_BOOKMARKS, SDL_SCANCODE_AC_BOOKMARKS, KMOD_NONE, nullptr}},
+         {{0x5B, 0, false, false},
+          {0x5D, 0, false, false},
+          {0x2C, 0, false, false},
+          {0x90, 0, false, false},
+          {0x13, 0, false, false},
+          {0xAD, 0, false, false},
+          {kVkUnnamed, 0, false, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SdlInput input(nullptr, 640, 480);
+        std::deque<Event> out;
+        for (const Key& k : c.presses) {
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            if (k.text) PushText(k.text);
+            SDL_Event down{};
+            down.type = SDL_KEYDOWN;
+            down.key.keysym.sym = k.sym;
+            down.key.keysym.scancode = k.code;
+            down.key.keysym.mod = k.mod;
+            ASSERT_TRUE(input.Take(down, out));
+            EXPECT_EQ(Queued(), 0) << "the text was taken with its key";
+        }
+        std::vector<Event> downs;
+        for (const Event& e : out)
+            if (e.kind == EventKind::KeyDown) downs.push_back(e);
+        ASSERT_EQ(downs.size(), c.downs.size());
+        for (size_t i = 0; i < downs.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(downs[i].vk, c.downs[i].vk);
+            EXPECT_EQ(downs[i].ch, c.downs[i].ch);
+            EXPECT_EQ(downs[i].alt, c.downs[i].alt);
+            EXPECT_EQ(downs[i].dead, c.downs[i].dead);
+        }
+    }
+}
+
+// AltGr alone, pressed and let go, is a key press too; the wheel and the side buttons are
+// presses of the middle button.
+TEST_F(SdlKeys, EveryPressIsOne) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::deque<Event> out;
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_RALT;
+    e.key.keysym.mod = KMOD_RALT;
+    input_.Take(e, out);
+    e.type = SDL_KEYUP;
+    e.key.keysym.mod = KMOD_NONE;
+    input_.Take(e, out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].kind, EventKind::KeyDown);
+    EXPECT_EQ(out[0].vk, VK_MENU);
+    EXPECT_EQ(out[1].kind, EventKind::KeyUp);
+
+    for (Uint8 button : {Uint8(SDL_BUTTON_X1), Uint8(SDL_BUTTON_X2)}) {
+        out.clear();
+        SDL_Event b{};
+        b.type = SDL_MOUSEBUTTONDOWN;
+        b.button.button = button;
+        input_.Take(b, out);
+        ASSERT_FALSE(out.empty());
+        EXPECT_EQ(out.back().kind, EventKind::ButtonDown);
+        EXPECT_EQ(out.back().button, 2);
+    }
+    out.clear();
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -1;
+    input_.Take(wheel, out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].kind, EventKind::ButtonDown);
+    EXPECT_EQ(out[0].button, 2);
+    EXPECT_EQ(out[1].kind, EventKind::ButtonUp);
 }
 
 TEST_F(SdlKeys, TextNoKeyTookArrivesAsPacketPresses) {

@@ -158,5 +158,63 @@ TEST_F(MessageQueueTest, TranslateMakesCharsAndKeysWithoutFocusBecomeSystemKeys)
     EXPECT_TRUE(IsWindow(other));
 }
 
+// A dead key's composition completes where the dead key went: typed there, and not typed into a
+// window the focus moved to meanwhile (a dead key that woke the saver, whose prompt then opened),
+// whether its character comes with the completing key or as text right after it.
+TEST_F(MessageQueueTest, ACompositionIsTypedWhereItsDeadKeyWent) {
+    struct Case {
+        const char* what;
+        bool focusMoves;
+        bool textAfterTheKey;
+        bool typed;
+    } cases[] = {
+        {"in one window", false, false, true},
+        {"in one window, the text after the key", false, true, true},
+        {"the focus moved", true, false, false},
+        {"the focus moved, the text after the key", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND first = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+        HWND second = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+        SetFocus(first);
+        Pump();
+        Log().clear();
+        display.Key(display::EventKind::KeyDown, 0xDB);
+        display.events.back().dead = true;
+        display.Key(display::EventKind::KeyUp, 0xDB);
+        Pump();
+        if (c.focusMoves) SetFocus(second);
+        HWND target = c.focusMoves ? second : first;
+        if (c.textAfterTheKey) {
+            display.Key(display::EventKind::KeyDown, 'E');
+            display.Key(display::EventKind::KeyDown, 0xE7, 0xEA);  // VK_PACKET
+        } else {
+            display.Key(display::EventKind::KeyDown, 'E', 0xEA);
+        }
+        Pump();
+        int chars = 0, keys = 0;
+        for (const Entry& e : Log()) {
+            if (e.message == WM_CHAR) {
+                EXPECT_EQ(e.hwnd, target);
+                EXPECT_EQ(e.wParam, 0xEAu);
+                ++chars;
+            }
+            if (e.message == WM_KEYDOWN && e.wParam == 'E' && e.hwnd == target) ++keys;
+        }
+        EXPECT_EQ(chars, c.typed ? 1 : 0);
+        EXPECT_EQ(keys, 1) << "the completing key is a key press all the same";
+        // A later letter types as ever.
+        Log().clear();
+        display.Key(display::EventKind::KeyDown, 'A', 'a');
+        Pump();
+        int later = 0;
+        for (const Entry& e : Log()) later += e.message == WM_CHAR && e.wParam == 'a';
+        EXPECT_EQ(later, 1);
+        DestroyWindow(first);
+        DestroyWindow(second);
+    }
+}
+
 }  // namespace
 }  // namespace win16::test

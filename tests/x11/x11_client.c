@@ -1,6 +1,10 @@
 /* Another X client, as the X11 tests need one:
  *   x11_client close WINDOW    asks WINDOW to close (WM_DELETE_WINDOW), as a window manager does
  *   x11_client grab            tries to grab the keyboard: exit 0 when it got it, 1 when refused
+ *   x11_client grab-pointer    the same with the pointer
+ *   x11_client vanish N WINDOW N times: a window that offers WINDOW a drag (the answer goes to
+ *                              it) and one mapped over it (raised over, focus taken back), both
+ *                              destroyed at once, before the answers come
  *   x11_client wm-ready        exit 0 when a window manager manages the root window, 1 if not
  *   x11_client cover SECONDS   maps a window over the whole screen for SECONDS, then ends
  * DISPLAY names the server. */
@@ -34,6 +38,57 @@ static int Grab(Display* d) {
     return result == GrabSuccess ? 0 : 1;
 }
 
+static int GrabPointer(Display* d) {
+    int result = XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                              CurrentTime);
+    printf("%s\n", result == GrabSuccess ? "grabbed" : result == AlreadyGrabbed ? "already grabbed" : "refused");
+    if (result == GrabSuccess) XUngrabPointer(d, CurrentTime);
+    XSync(d, False);
+    return result == GrabSuccess ? 0 : 1;
+}
+
+static void Message(Display* d, Window to, const char* type, long l0, long l1, long l2, long l3, long l4) {
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = to;
+    e.xclient.message_type = XInternAtom(d, type, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = l0;
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
+    e.xclient.data.l[4] = l4;
+    XSendEvent(d, to, False, NoEventMask, &e);
+}
+
+static int Quiet(Display* d, XErrorEvent* e) {
+    (void)d, (void)e;
+    return 0;
+}
+
+static int Vanish(Display* d, int times, Window target) {
+    XSetErrorHandler(Quiet);
+    Atom text = XInternAtom(d, "text/uri-list", False);
+    for (int i = 0; i < times; ++i) {
+        XSetWindowAttributes attributes;
+        attributes.override_redirect = True;
+        Window source = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
+                                      CWOverrideRedirect, &attributes);
+        Window over = XCreateWindow(d, DefaultRootWindow(d), 10, 10, 100, 100, 0, CopyFromParent, InputOutput,
+                                    CopyFromParent, CWOverrideRedirect, &attributes);
+        XMapRaised(d, over);
+        XSetInputFocus(d, over, RevertToParent, CurrentTime);
+        Message(d, target, "XdndEnter", (long)source, 5L << 24, (long)text, 0, 0);
+        Message(d, target, "XdndPosition", (long)source, 0, (10L << 16) | 10, CurrentTime,
+                (long)XInternAtom(d, "XdndActionCopy", False));
+        XDestroyWindow(d, source);
+        XDestroyWindow(d, over);
+        XSync(d, False);
+    }
+    return 0;
+}
+
 static int WmReady(Display* d) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, DefaultRootWindow(d), &a)) return 1;
@@ -58,7 +113,7 @@ static int Cover(Display* d, int seconds) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: x11_client close WINDOW | grab | wm-ready | cover SECONDS\n");
+        fprintf(stderr, "usage: x11_client close WINDOW | grab | grab-pointer | vanish N WINDOW | wm-ready | cover SECONDS\n");
         return 2;
     }
     Display* d = XOpenDisplay(NULL);
@@ -71,6 +126,10 @@ int main(int argc, char** argv) {
         status = Close(d, (Window)strtoul(argv[2], NULL, 0));
     else if (strcmp(argv[1], "grab") == 0)
         status = Grab(d);
+    else if (strcmp(argv[1], "grab-pointer") == 0)
+        status = GrabPointer(d);
+    else if (strcmp(argv[1], "vanish") == 0 && argc == 4)
+        status = Vanish(d, atoi(argv[2]), (Window)strtoul(argv[3], NULL, 0));
     else if (strcmp(argv[1], "wm-ready") == 0)
         status = WmReady(d);
     else if (strcmp(argv[1], "cover") == 0 && argc == 3)

@@ -43,13 +43,14 @@ start_x() {
   exit 1
 }
 
-# Starts a window manager on DISPLAY (openbox, twm, or none) and waits until it manages windows.
+# Starts a window manager on DISPLAY (openbox, twm, or none) and waits until it manages windows;
+# openbox takes its configuration from $2 when given.
 start_wm() {
   case $1 in
   none) return 0 ;;
   openbox)
     need openbox
-    openbox --sm-disable >>openbox.log 2>&1 &
+    openbox --sm-disable ${2:+--config-file "$2"} >>openbox.log 2>&1 &
     x_pids+=($!)
     for _ in $(seq 100); do
       xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
@@ -166,5 +167,15 @@ await_near() {  # out reference seconds [crop] [window]
     sleep 0.25
   done
   echo "FAIL: $out and $reference differ in $diff pixels by more than 3 %"
+  return 1
+}
+
+# Waits up to 15 s until the saver holds the keyboard (another client's grab fails): it then
+# takes input. Needs $x11_client.
+await_grabbed() {
+  for _ in $(seq 150); do
+    "$x11_client" grab >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
   return 1
 }
