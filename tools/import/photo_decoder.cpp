@@ -2,6 +2,7 @@
 
 #include <vips/vips8>
 
+#include <algorithm>
 #include <cstring>
 
 #include "bmp_photo.h"
@@ -12,6 +13,18 @@ using vips::VImage;
 
 const char kFormatsRead[] =
     "JPEG, PNG, WebP, TIFF, HEIF, AVIF, GIF, BMP, PPM, PGM, PBM, JPEG 2000, JPEG XL and SVG";
+
+bool HasPhotoExtension(const std::string& name) {
+    static const char* const kExtensions[] = {"jpg",  "jpeg", "jpe", "jfif", "png", "webp", "tif", "tiff", "heic",
+                                              "heif", "avif", "gif", "bmp",  "dib", "jp2",  "j2k", "j2c",  "jpc",
+                                              "jpf",  "jpx",  "jxl", "ppm",  "pgm", "pbm",  "pnm", "svg",  "svgz"};
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return false;
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return std::find_if(std::begin(kExtensions), std::end(kExtensions),
+                        [&](const char* e) { return ext == e; }) != std::end(kExtensions);
+}
 
 namespace {
 
@@ -35,11 +48,15 @@ std::string FirstLine(std::string what) {
     return nl == std::string::npos ? what : what.substr(0, nl);
 }
 
-// What libvips says, put as what a user can do about it.
-std::string Explain(const std::string& vipsMessage) {
+// What libvips says, put as what a user can do about it. A file that only a blocked loader would
+// take, or none, is damaged when its name promises a format that is read.
+std::string Explain(const std::string& path, const std::string& vipsMessage) {
     std::string line = FirstLine(vipsMessage);
-    if (line.find("is not a known file format") != std::string::npos ||
-        line.find("operation is blocked") != std::string::npos)
+    bool unread = line.find("is not a known file format") != std::string::npos ||
+                  line.find("operation is blocked") != std::string::npos;
+    if (unread && HasPhotoExtension(path))
+        return "damaged, cut short, or not the kind of photo its name says; import another copy of the photo";
+    if (unread)
         return std::string("not a photo format orvanel-import reads (it reads ") + kFormatsRead +
                "); save it as PNG or JPEG with an image editor first";
     if (line.empty()) return "not a picture";
@@ -147,7 +164,7 @@ std::optional<Picture> Decoder::Decode(const std::string& path, Size screen, std
         }
         return picture;
     } catch (const vips::VError& e) {
-        error = Explain(e.what());
+        error = Explain(path, e.what());
         vips_error_clear();
         return std::nullopt;
     }
