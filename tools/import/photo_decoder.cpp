@@ -63,7 +63,7 @@ std::string Explain(const std::string& path, const std::string& vipsMessage) {
     return "damaged or cut short (" + line + "); import another copy of the photo";
 }
 
-// The loader libvips picks for the file, without reading more than its start.
+// The loader libvips picks for the file (its type name, VipsForeignLoad...), from its start.
 std::string LoaderFor(const std::string& path) {
     const char* name = vips_foreign_find_load(path.c_str());
     vips_error_clear();
@@ -134,7 +134,7 @@ std::optional<Picture> Decoder::Decode(const std::string& path, Size screen, std
         } else {
             std::string loader = LoaderFor(path);
             // Vector images are drawn at the screen's size; raster ones are checked first.
-            if (loader.rfind("svgload", 0) != 0) {
+            if (loader.rfind("VipsForeignLoadSvg", 0) != 0) {
                 VImage header = VImage::new_from_file(path.c_str(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
                 uint64_t pixels = static_cast<uint64_t>(header.width()) * static_cast<uint64_t>(header.height());
                 if (pixels > kMaxPhotoPixels) {
@@ -144,11 +144,22 @@ std::optional<Picture> Decoder::Decode(const std::string& path, Size screen, std
                     return std::nullopt;
                 }
             }
-            image = VImage::thumbnail(path.c_str(), screen.width, fit());
+            // libvips 8.14's thumbnail halves a JPEG 2000 image that needs no shrinking at all:
+            // one that fits is only turned upright.
+            VImage whole;
+            if (loader.rfind("VipsForeignLoadJp2k", 0) == 0) {
+                whole = VImage::new_from_file(path.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR));
+                if (whole.width() > screen.width || whole.height() > screen.height) whole = VImage();
+            }
+            image = whole.is_null() ? VImage::thumbnail(path.c_str(), screen.width, fit()) : whole.autorot();
         }
         image = ToSrgb(image);
         if (image.has_alpha()) image = image.flatten(VImage::option()->set("background", std::vector<double>{0, 0, 0}));
-        if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
+        // Deeper integer pixels still labelled sRGB (16-bit JPEG 2000) keep their top 8 bits.
+        if (image.format() == VIPS_FORMAT_USHORT || image.format() == VIPS_FORMAT_UINT)
+            image = image.cast(VIPS_FORMAT_UCHAR, VImage::option()->set("shift", true));
+        else if (image.format() != VIPS_FORMAT_UCHAR)
+            image = image.cast(VIPS_FORMAT_UCHAR);
         if (image.bands() == 1) image = VImage::bandjoin({image, image, image});
         if (image.bands() > 3) image = image.extract_band(0, VImage::option()->set("n", 3));
         if (image.bands() != 3) {
