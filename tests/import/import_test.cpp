@@ -293,6 +293,9 @@ TEST_F(ImportTest, CommandLine) {
         {{"--size", "40000x480", "photos"}, 2, "not WIDTHxHEIGHT"},
         {{"--size"}, 2, "--size needs a screen size"},
         {{"--shrink", "photos"}, 2, "unknown option --shrink"},
+        {{"--seed"}, 2, "--seed needs a number"},
+        {{"--seed", "12x", "photos"}, 2, "--seed 12x: not a number"},
+        {{"--seed", "18446744073709551616", "photos"}, 2, "not a number from 0 to 18446744073709551615"},
         {{"--size", "640x480", "missing.jpg"}, 1, "missing.jpg: No such file or directory"},
     };
     for (const Case& c : cases) {
