@@ -126,11 +126,11 @@ std::optional<Picture> Decoder::Decode(const std::string& path, Size screen, std
                                                   bmp->height, 4, VIPS_FORMAT_UCHAR);
             VImage rgb = VImage::bandjoin({bgrx.extract_band(2), bgrx.extract_band(1), bgrx.extract_band(0)});
             rgb = rgb.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-            // A box average first, down to between two and three times the screen, as shrink-on-load
-            // does for JPEG: Lanczos over the whole of a large bitmap is slow.
+            // A box average first, down to two to four times the screen, as shrink-on-load does for
+            // JPEG: Lanczos over the whole of a large bitmap is slow.
             int k = std::min(bmp->width / screen.width, bmp->height / screen.height) / 2;
             if (k >= 2) rgb = rgb.shrink(k, k);
-            image = rgb.thumbnail_image(screen.width, fit()->set("height", screen.height));
+            image = rgb.thumbnail_image(screen.width, fit());
         } else {
             std::string loader = LoaderFor(path);
             // Vector images are drawn at the screen's size; raster ones are checked first.
