@@ -1,12 +1,13 @@
 # Tests of what ships beside the saver: the photo importer (label import) and the installed files
 # and the Debian package (label install).
 if(TARGET orvanel-import)
+  find_package(ZLIB REQUIRED)  # the tests' decompression bombs
   file(GLOB IMPORT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/import/*_test.cpp)
   foreach(test_source ${IMPORT_TESTS})
     get_filename_component(test_name ${test_source} NAME_WE)
     add_executable(${test_name} ${test_source})
     target_include_directories(${test_name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(${test_name} PRIVATE orvanel_test_support GTest::gtest_main)
+    target_link_libraries(${test_name} PRIVATE orvanel_test_support GTest::gtest_main ZLIB::ZLIB)
     target_compile_definitions(${test_name} PRIVATE ORVANEL_IMPORT_BINARY="$<TARGET_FILE:orvanel-import>")
     target_compile_options(${test_name} PRIVATE ${ORVANEL_WARNINGS})
     add_dependencies(${test_name} orvanel-import)

@@ -19,7 +19,8 @@ packages=(
   libvips-dev                                     # orvanel-import: decoding and resizing photos
   libvips-tools webp libimage-exiftool-perl       # its tests: photos in every format, EXIF tags
   man-db groff-base desktop-file-utils            # the installed files' checks: man page, entry
-  dpkg-dev file                                   # the Debian package (dpkg-shlibdeps)
+  dpkg-dev file lintian                           # the Debian package (dpkg-shlibdeps), its checks
+  libgs-common                                    # an Adobe RGB colour profile for the import tests
 )
 if [ "${ORVANEL_WITH_WINE:-1}" = 1 ]; then
   packages+=(wine wine64)                         # the Windows build, run as a user would

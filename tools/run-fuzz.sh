@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc 2>/dev/null || echo 2)
 seconds=${FUZZ_SECONDS:-30}
-targets=${FUZZ_TARGETS:-"loader profile"}
+targets=${FUZZ_TARGETS:-"loader profile bmp_photo"}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVANEL_FUZZ=ON -DORVANEL_SANITIZE=ON -DORVANEL_TESTS=OFF -DORVANEL_SDL=OFF >/dev/null

@@ -22,7 +22,7 @@ for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
 
 env -u WIN16_SCREEN DISPLAY=":$(head -1 display.txt)" SDL_VIDEODRIVER=x11 WIN16_WINDIR="$work/win" \
   "$tool" photo.jpg >out.txt 2>err.txt || { echo "FAIL: exit $?"; cat err.txt; exit 1; }
-size=$(identify -format '%wx%h' win/orv00001.bmp)
+size=$(identify -format "%wx%h" win/PHOTO.BMP)
 [ "$size" = 800x450 ] || { echo "FAIL: the picture is $size, not 800x450"; cat out.txt err.txt; exit 1; }
 
 # With no display at all it says what to do instead, and changes nothing.

@@ -22,163 +22,16 @@
 #include "support/images.h"
 #include "support/run_orvanel.h"
 #include "support/temp_dir.h"
+#include "import/import_fixture.h"
 
 namespace {
 
+using namespace import_test;
 using namespace win16::test;
-
-struct Rgb {
-    int width = 0, height = 0;
-    std::vector<uint8_t> bytes;  // red, green, blue, top row first
-    const uint8_t* At(int x, int y) const { return bytes.data() + (static_cast<size_t>(y) * width + x) * 3; }
-};
-
-// A picture as ImageMagick decodes it, after `operations` (e.g. a resize); nullopt when it fails.
-std::optional<Rgb> Decode(const std::string& path, const std::vector<std::string>& operations = {}) {
-    std::vector<std::string> args = {path};
-    args.insert(args.end(), operations.begin(), operations.end());
-    args.insert(args.end(), {"-depth", "8", "ppm:-"});
-    std::string ppm;
-    if (win16::test::RunImageMagick(args, &ppm) != 0) return std::nullopt;
-    size_t p6 = ppm.find("P6\n");  // after any warning ImageMagick printed
-    if (p6 == std::string::npos) return std::nullopt;
-    Rgb rgb;
-    int maxval = 0, used = 0;
-    if (std::sscanf(ppm.c_str() + p6, "P6 %d %d %d%n", &rgb.width, &rgb.height, &maxval, &used) != 3 || maxval != 255)
-        return std::nullopt;
-    size_t size = static_cast<size_t>(rgb.width) * rgb.height * 3;
-    if (ppm.size() < p6 + static_cast<size_t>(used) + 1 + size) return std::nullopt;
-    rgb.bytes.assign(ppm.end() - static_cast<std::ptrdiff_t>(size), ppm.end());
-    return rgb;
-}
-
-// How far apart two pictures of one size are: the mean and the largest difference of a channel.
-struct Difference {
-    double mean = 1e9;
-    int max = 255;
-};
-Difference Compare(const Rgb& a, const Rgb& b) {
-    Difference d;
-    if (a.width != b.width || a.height != b.height) return d;
-    double sum = 0;
-    d.max = 0;
-    for (size_t i = 0; i < a.bytes.size(); ++i) {
-        int diff = std::abs(a.bytes[i] - b.bytes[i]);
-        sum += diff;
-        d.max = std::max(d.max, diff);
-    }
-    d.mean = sum / static_cast<double>(a.bytes.size());
-    return d;
-}
-
-// The headers of a bitmap file: its type, header size, bit count and size.
-struct BmpHeaders {
-    uint16_t type = 0, bitCount = 0;
-    uint32_t headerSize = 0, compression = 99;
-    int32_t width = 0, height = 0;
-};
-BmpHeaders ReadHeaders(const std::string& path) {
-    std::string bytes;
-    BmpHeaders h;
-    if (!win16::test::ReadWholeFile(path, bytes) || bytes.size() < 54) return h;
-    auto u16 = [&](size_t at) { return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8); };
-    auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at) | static_cast<uint32_t>(u16(at + 2)) << 16); };
-    h.type = u16(0);
-    h.headerSize = u32(14);
-    h.width = static_cast<int32_t>(u32(18));
-    h.height = static_cast<int32_t>(u32(22));
-    h.bitCount = u16(28);
-    h.compression = u32(30);
-    return h;
-}
-
-// The part of a saver's screenshot where it puts a picture of this size: centred when narrower
-// than the screen, else from the top left corner.
-Rgb Placed(const win16::gdi::Surface& screen, int w, int h) {
-    int x0 = w < screen.width ? (screen.width - w) / 2 : 0;
-    int y0 = w < screen.width && h < screen.height ? (screen.height - h) / 2 : 0;
-    Rgb out;
-    out.width = std::min(w, screen.width);
-    out.height = std::min(h, screen.height);
-    for (int y = 0; y < out.height; ++y) {
-        for (int x = 0; x < out.width; ++x) {
-            uint32_t p = screen.Row(y0 + y)[x0 + x];
-            out.bytes.insert(out.bytes.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-                                               static_cast<uint8_t>(p)});
-        }
-    }
-    return out;
-}
-
-// A Windows directory of its own for each test, and the tool run on it.
-class ImportTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (win16::test::ImageMagickConverter().empty()) GTEST_SKIP() << "ImageMagick is not installed";
-        std::filesystem::create_directories(work_ / "photos");
-        std::filesystem::create_directories(windir_);
-    }
-    // Makes photos/name with ImageMagick.
-    void Make(const std::string& name, std::vector<std::string> args) {
-        args.push_back(Photo(name));
-        std::string out;
-        ASSERT_EQ(win16::test::RunImageMagick(args, &out), 0) << name << ": " << out;
-    }
-    std::string Photo(const std::string& name) const { return work_ / ("photos/" + name); }
-    std::string Win(const std::string& name) const { return windir_ + "/" + name; }
-    RunResult Import(std::vector<std::string> args, std::vector<std::pair<std::string, std::string>> env = {}) {
-        RunOptions options;
-        options.binary = ORVANEL_IMPORT_BINARY;
-        options.args = std::move(args);
-        options.scripted = false;
-        options.windowsDir = windirVariable_ ? windir_ : "";
-        options.workingDir = work_.Path();
-        options.env = std::move(env);
-        options.timeoutSeconds = 120;
-        return RunOrvanel(options);
-    }
-    win16::test::IniSection List() const {
-        std::string text;
-        win16::test::ReadWholeFile(Win("control.ini"), text);
-        return ParseIni(text)["ScreenSaver.ORVANEL"];
-    }
-    // The BITMAPn values in order, up to the first empty one.
-    std::vector<std::string> Listed() const {
-        std::vector<std::string> names;
-        for (int i = 1; i <= 15; ++i) {
-            std::string v = IniValue(List(), "BITMAP" + std::to_string(i), "");
-            if (v.empty()) break;
-            names.push_back(v);
-        }
-        return names;
-    }
-    // The directory's files other than control.ini and the tool's record, sorted.
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(windir_)) {
-            std::string n = e.path().filename();
-            if (n != "control.ini" && n != "imported.ini") names.push_back(n);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    // Small photos p01.png ... in photos/, each of its own colour.
-    void MakeSmallPhotos(int count) {
-        for (int i = 1; i <= count; ++i) {
-            char name[16], colour[16];
-            std::snprintf(name, sizeof name, "p%02d.png", i);
-            std::snprintf(colour, sizeof colour, "#%02X%02X40", (i * 15) % 256, (255 - i * 15 + 256) % 256);
-            ASSERT_NO_FATAL_FAILURE(Make(name, {"-size", "64x48", std::string("xc:") + colour}));
-        }
-    }
-
-    TempDir work_;
-    std::string windir_ = work_ / "win";
-    bool windirVariable_ = true;  // WIN16_WINDIR names windir_
-};
 
 struct Expected {
     const char* photo;
+    const char* picture;                    // its name
     int width, height;                      // the picture's size
     std::vector<std::string> imageMagick;   // ImageMagick's own way to the same picture
     double meanTolerance;                   // per channel, of 255
@@ -212,11 +65,11 @@ TEST_F(ImportTest, FourPhotosBecomePicturesTheSaverShows) {
     ASSERT_NO_FATAL_FAILURE(Make("4-big.jpg", {"-size", "6000x4000", "-seed", "4", "plasma:fractal",
                                                "-quality", "92"}));
     const Expected expected[] = {
-        {"1-turned.jpg", 400, 600, {"-auto-orient"}, 0.5, 2},
-        {"2-alpha.png", 500, 300, {"-background", "black", "-flatten"}, 0.5, 2},
-        {"3-plasma.webp", 800, 600, {}, 0.5, 2},
+        {"1-turned.jpg", "1-TURNED.BMP", 400, 600, {"-auto-orient"}, 0.5, 2},
+        {"2-alpha.png", "2-ALPHA.BMP", 500, 300, {"-background", "black", "-flatten"}, 0.5, 2},
+        {"3-plasma.webp", "3-PLASMA.BMP", 800, 600, {}, 0.5, 2},
         // Lanczos both; one run measured a mean of 0.6 and a largest difference of 5.
-        {"4-big.jpg", 1024, 683, {"-resize", "1024x768"}, 1.5, 16},
+        {"4-big.jpg", "4-BIG.BMP", 1024, 683, {"-resize", "1024x768"}, 1.5, 16},
     };
 
     RunResult r = Import({"photos"}, {{"HOME", home.Path()}, {"XDG_CONFIG_HOME", ""}, {"WIN16_SCREEN", "1024x768"}});
@@ -235,8 +88,7 @@ TEST_F(ImportTest, FourPhotosBecomePicturesTheSaverShows) {
         const Expected& e = expected[i];
         SCOPED_TRACE(e.photo);
         const std::string& name = listed[i];
-        EXPECT_EQ(name.size(), 12u) << name << " is not an 8.3 name";
-        EXPECT_EQ(name.find('.'), 8u) << name;
+        EXPECT_EQ(name, e.picture) << "named after the photo, in 8.3 letters";
         BmpHeaders h = ReadHeaders(Win(name));
         EXPECT_EQ(h.type, 0x4D42);
         EXPECT_EQ(h.headerSize, 40u);
@@ -441,6 +293,9 @@ TEST_F(ImportTest, CommandLine) {
         {{"--size", "40000x480", "photos"}, 2, "not WIDTHxHEIGHT"},
         {{"--size"}, 2, "--size needs a screen size"},
         {{"--shrink", "photos"}, 2, "unknown option --shrink"},
+        {{"--seed"}, 2, "--seed needs a number"},
+        {{"--seed", "12x", "photos"}, 2, "--seed 12x: not a number"},
+        {{"--seed", "18446744073709551616", "photos"}, 2, "not a number from 0 to 18446744073709551615"},
         {{"--size", "640x480", "missing.jpg"}, 1, "missing.jpg: No such file or directory"},
     };
     for (const Case& c : cases) {

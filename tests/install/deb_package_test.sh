@@ -37,4 +37,14 @@ echo "$depends" | grep -q "libasan" && { echo "FAIL: a sanitizer build was packa
 mkdir -p "$work/unpacked" && rm -rf "$work/unpacked"/* && dpkg-deb -x "$deb" "$work/unpacked"
 file "$work/unpacked/usr/bin/orvanel" | grep -q "stripped" && ! file "$work/unpacked/usr/bin/orvanel" | grep -q "not stripped" \
   || { echo "FAIL: usr/bin/orvanel is not stripped"; exit 1; }
+# lintian: no error and no warning (its informational notes are not asked for).
+if command -v lintian >/dev/null; then
+  lintian "$deb" >"$work/lintian.txt" 2>&1 || true
+  if grep -E '^[EW]: ' "$work/lintian.txt"; then echo "FAIL: lintian:"; cat "$work/lintian.txt"; exit 1; fi
+  # The copyright file carries the licence of LICENSE word for word.
+  diff <(sed -n '/^License: Expat$/,$p' "$work/unpacked/usr/share/doc/orvanel/copyright" | tail -n +2 | sed 's/^ //; s/^\.$//') \
+    "$source/LICENSE" || { echo "FAIL: the copyright file's licence is not LICENSE's"; exit 1; }
+else
+  echo "FAIL: lintian is not installed (tools/install-packages.sh installs it)"; exit 1
+fi
 echo "package $(basename "$deb"): Depends: $depends"

@@ -55,12 +55,19 @@ bool LooksLikeBmp(const std::string& path) {
 }
 
 std::optional<win16::gdi::Surface> ReadBmp(const std::string& path, uint64_t maxPixels, std::string& error) {
-    using namespace win16::gdi;
+    errno = 0;
     MappedFile file(path);
-    const uint8_t* data = file.data();
-    const size_t size = file.size();
+    if (!file.data()) {
+        error = std::string("cannot read it: ") + std::strerror(errno ? errno : EIO);
+        return std::nullopt;
+    }
+    return DecodeBmp(file.data(), file.size(), maxPixels, error);
+}
+
+std::optional<win16::gdi::Surface> DecodeBmp(const uint8_t* data, size_t size, uint64_t maxPixels, std::string& error) {
+    using namespace win16::gdi;
     if (!data || size < kFileHeader + 16) {
-        error = size ? "a BMP file cut short in its header" : std::string("cannot read it: ") + std::strerror(errno);
+        error = "a BMP file cut short in its header";
         return std::nullopt;
     }
     const uint8_t* info = data + kFileHeader;

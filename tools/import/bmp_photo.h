@@ -18,5 +18,7 @@ bool LooksLikeBmp(const std::string& path);
 // The bitmap's pixels (0x00RRGGBB, top row first); nullopt with the reason when the file is not
 // one the saver could show, is cut short, or has more than maxPixels pixels.
 std::optional<win16::gdi::Surface> ReadBmp(const std::string& path, uint64_t maxPixels, std::string& error);
+// The same from the file's bytes.
+std::optional<win16::gdi::Surface> DecodeBmp(const uint8_t* data, size_t size, uint64_t maxPixels, std::string& error);
 
 }  // namespace orvanel_import

@@ -2,6 +2,7 @@
 
 #include <vips/vips8>
 
+#include <algorithm>
 #include <cstring>
 
 #include "bmp_photo.h"
@@ -12,6 +13,18 @@ using vips::VImage;
 
 const char kFormatsRead[] =
     "JPEG, PNG, WebP, TIFF, HEIF, AVIF, GIF, BMP, PPM, PGM, PBM, JPEG 2000, JPEG XL and SVG";
+
+bool HasPhotoExtension(const std::string& name) {
+    static const char* const kExtensions[] = {"jpg",  "jpeg", "jpe", "jfif", "png", "webp", "tif", "tiff", "heic",
+                                              "heif", "avif", "gif", "bmp",  "dib", "jp2",  "j2k", "j2c",  "jpc",
+                                              "jpf",  "jpx",  "jxl", "ppm",  "pgm", "pbm",  "pnm", "svg",  "svgz"};
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return false;
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return std::find_if(std::begin(kExtensions), std::end(kExtensions),
+                        [&](const char* e) { return ext == e; }) != std::end(kExtensions);
+}
 
 namespace {
 
@@ -35,18 +48,22 @@ std::string FirstLine(std::string what) {
     return nl == std::string::npos ? what : what.substr(0, nl);
 }
 
-// What libvips says, put as what a user can do about it.
-std::string Explain(const std::string& vipsMessage) {
+// What libvips says, put as what a user can do about it. A file that only a blocked loader would
+// take, or none, is damaged when its name promises a format that is read.
+std::string Explain(const std::string& path, const std::string& vipsMessage) {
     std::string line = FirstLine(vipsMessage);
-    if (line.find("is not a known file format") != std::string::npos ||
-        line.find("operation is blocked") != std::string::npos)
+    bool unread = line.find("is not a known file format") != std::string::npos ||
+                  line.find("operation is blocked") != std::string::npos;
+    if (unread && HasPhotoExtension(path))
+        return "damaged, cut short, or not the kind of photo its name says; import another copy of the photo";
+    if (unread)
         return std::string("not a photo format orvanel-import reads (it reads ") + kFormatsRead +
                "); save it as PNG or JPEG with an image editor first";
     if (line.empty()) return "not a picture";
     return "damaged or cut short (" + line + "); import another copy of the photo";
 }
 
-// The loader libvips picks for the file, without reading more than its start.
+// The loader libvips picks for the file (its type name, VipsForeignLoad...), from its start.
 std::string LoaderFor(const std::string& path) {
     const char* name = vips_foreign_find_load(path.c_str());
     vips_error_clear();
@@ -109,11 +126,15 @@ std::optional<Picture> Decoder::Decode(const std::string& path, Size screen, std
                                                   bmp->height, 4, VIPS_FORMAT_UCHAR);
             VImage rgb = VImage::bandjoin({bgrx.extract_band(2), bgrx.extract_band(1), bgrx.extract_band(0)});
             rgb = rgb.copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-            image = rgb.thumbnail_image(screen.width, fit()->set("height", screen.height));
+            // A box average first, down to two to four times the screen, as shrink-on-load does for
+            // JPEG: Lanczos over the whole of a large bitmap is slow.
+            int k = std::min(bmp->width / screen.width, bmp->height / screen.height) / 2;
+            if (k >= 2) rgb = rgb.shrink(k, k);
+            image = rgb.thumbnail_image(screen.width, fit());
         } else {
             std::string loader = LoaderFor(path);
             // Vector images are drawn at the screen's size; raster ones are checked first.
-            if (loader.rfind("svgload", 0) != 0) {
+            if (loader.rfind("VipsForeignLoadSvg", 0) != 0) {
                 VImage header = VImage::new_from_file(path.c_str(), VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
                 uint64_t pixels = static_cast<uint64_t>(header.width()) * static_cast<uint64_t>(header.height());
                 if (pixels > kMaxPhotoPixels) {
@@ -123,11 +144,22 @@ std::optional<Picture> Decoder::Decode(const std::string& path, Size screen, std
                     return std::nullopt;
                 }
             }
-            image = VImage::thumbnail(path.c_str(), screen.width, fit());
+            // libvips 8.14's thumbnail halves a JPEG 2000 image that needs no shrinking at all:
+            // one that fits is only turned upright.
+            VImage whole;
+            if (loader.rfind("VipsForeignLoadJp2k", 0) == 0) {
+                whole = VImage::new_from_file(path.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR));
+                if (whole.width() > screen.width || whole.height() > screen.height) whole = VImage();
+            }
+            image = whole.is_null() ? VImage::thumbnail(path.c_str(), screen.width, fit()) : whole.autorot();
         }
         image = ToSrgb(image);
         if (image.has_alpha()) image = image.flatten(VImage::option()->set("background", std::vector<double>{0, 0, 0}));
-        if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
+        // Deeper integer pixels still labelled sRGB (16-bit JPEG 2000) keep their top 8 bits.
+        if (image.format() == VIPS_FORMAT_USHORT || image.format() == VIPS_FORMAT_UINT)
+            image = image.cast(VIPS_FORMAT_UCHAR, VImage::option()->set("shift", true));
+        else if (image.format() != VIPS_FORMAT_UCHAR)
+            image = image.cast(VIPS_FORMAT_UCHAR);
         if (image.bands() == 1) image = VImage::bandjoin({image, image, image});
         if (image.bands() > 3) image = image.extract_band(0, VImage::option()->set("n", 3));
         if (image.bands() != 3) {
@@ -147,7 +179,7 @@ std::optional<Picture> Decoder::Decode(const std::string& path, Size screen, std
         }
         return picture;
     } catch (const vips::VError& e) {
-        error = Explain(e.what());
+        error = Explain(path, e.what());
         vips_error_clear();
         return std::nullopt;
     }

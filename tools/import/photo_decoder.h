@@ -27,6 +27,9 @@ constexpr uint64_t kMaxBmpPixels = uint64_t{64} << 20;
 // The formats a user is told are read, for messages.
 extern const char kFormatsRead[];
 
+// Whether a file name ends in an extension of those formats (in any case).
+bool HasPhotoExtension(const std::string& name);
+
 // libvips for the life of the process.
 class Decoder {
 public:

@@ -9,20 +9,10 @@
 #include <set>
 #include <utility>
 
+#include "photo_decoder.h"
+
 namespace orvanel_import {
 namespace {
-
-bool HasPictureExtension(const std::string& name) {
-    static const char* const kExtensions[] = {"jpg",  "jpeg", "jpe", "jfif", "png", "webp", "tif", "tiff", "heic",
-                                              "heif", "avif", "gif", "bmp",  "dib", "jp2",  "j2k", "j2c",  "jpc",
-                                              "jpf",  "jpx",  "jxl", "ppm",  "pgm", "pbm",  "pnm", "svg",  "svgz"};
-    size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    std::string ext = name.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return std::find_if(std::begin(kExtensions), std::end(kExtensions),
-                        [&](const char* e) { return ext == e; }) != std::end(kExtensions);
-}
 
 struct FolderWalk {
     bool recursive;
@@ -49,7 +39,7 @@ struct FolderWalk {
             std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
             if (stat(path.c_str(), &st) != 0) continue;
             if (S_ISDIR(st.st_mode)) folders.push_back(path);
-            else if (S_ISREG(st.st_mode) && HasPictureExtension(name)) files.push_back(path);
+            else if (S_ISREG(st.st_mode) && HasPhotoExtension(name)) files.push_back(path);
             else if (S_ISREG(st.st_mode) && walk) ++otherFiles;
         }
         closedir(d);
