@@ -5,7 +5,7 @@
 # and third convert nothing (no conversion said, every cached picture's inode and time as they
 # were); the delay set in the box is the one used; control.ini stays byte for byte as it was; a
 # photo that is gone takes its picture with it; without a folder the saver shows control.ini's list.
-#   pictures_folder_test.sh <orvanel binary> <work directory> <x11_host>
+#   pictures_folder_test.sh <orvanel binary> <work directory>
 set -euo pipefail
 orvanel=$1
 import_tool="$(dirname "$orvanel")/tools/import/orvanel-import"
