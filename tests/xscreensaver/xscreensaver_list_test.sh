@@ -119,6 +119,25 @@ out=$(as_nobody another orvanel --add-to-xscreensaver) || fail "the command fail
 case $out in *"xscreensaver-command -restart"*) ;; *) fail "with a daemon running it did not say to restart it: $out" ;; esac
 as_nobody lived xscreensaver-command -exit >/dev/null 2>&1 || true
 for _ in $(seq 50); do pgrep -u nobody -f -- "orvanel -s --root" >/dev/null || break; sleep 0.1; done
+# The fresh account's made file too: the saver is its list's last entry.
+last=$(python3 -c 'import re,sys; t=open(sys.argv[1]).read(); m=re.search(r"^programs:((?:[^\n]*\\\n)*[^\n]*)$", t, re.M); print(m.group(1).count("\\n"))' "$tmp/fresh/.xscreensaver")
+for _ in $(seq 50); do as_nobody lived xscreensaver-command -version >/dev/null 2>&1 || break; sleep 0.1; done
+for pid in $(pgrep -u nobody -f -- "orvanel -s --root" || true); do kill "$pid" 2>/dev/null || true; done
+for _ in $(seq 50); do pgrep -u nobody -f -- "orvanel -s --root" >/dev/null || break; sleep 0.1; done
+pgrep -u nobody -f -- "orvanel -s --root" >/dev/null && fail "the first daemon's saver outlived it"
+echo "the saver is entry $last of the fresh account's list"
+as_nobody fresh xscreensaver -no-splash >"$tmp/daemon-fresh.log" 2>&1 &
+x_pids+=($!)
+for _ in $(seq 100); do as_nobody fresh xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.1; done
+as_nobody fresh xscreensaver-command -select "$last" >>"$tmp/daemon-fresh.log" 2>&1 || fail "xscreensaver-command -select $last failed"
+ran=
+for _ in $(seq 200); do
+  pgrep -u nobody -f -- "orvanel -s --root" >/dev/null && { ran=1; break; }
+  sleep 0.1
+done
+[ -n "$ran" ] || { fail "xscreensaver did not run the saver as entry $last of the fresh account's list"; cat "$tmp/daemon-fresh.log"; }
+as_nobody fresh xscreensaver-command -exit >/dev/null 2>&1 || true
+for _ in $(seq 50); do pgrep -u nobody -f -- "orvanel -s --root" >/dev/null || break; sleep 0.1; done
 
 # 4. xscreensaver-settings reads its descriptions from one fixed folder: a private mount puts
 # this tree's orvanel.xml there beside the installed ones, for its process alone.
