@@ -7,12 +7,12 @@
 
 #include "kernel/kernel_internal.h"
 #include "session/command_line.h"
-#include "session/run_settings.h"
-#include "session/xscreensaver_list.h"
 #include "session/instance_scope.h"
 #include "session/open_display.h"
 #include "session/program_forms.h"
+#include "session/run_settings.h"
 #include "session/usage.h"
+#include "session/xscreensaver_list.h"
 
 namespace win16::session {
 
