@@ -2,8 +2,9 @@
 // named by a hash of the photo's path, size, time and the screen's size, so that an unchanged
 // photo is never converted twice and a changed one is converted again. "index" records which
 // photo each picture came from (pictures whose photo is gone or changed are removed, and the
-// cache keeps at most kMaxPictures); "state" holds the set the next start shows, which each
-// start converts in the background while it runs, so that a start finds its pictures ready.
+// cache keeps at most kMaxPictures); "state-WxH" holds the set the next start on a screen of that
+// size shows, which each start converts in the background while it runs, so that a start finds
+// its pictures ready.
 // Conversion is orvanel-import's, run as a process of its own: the saver links no photo decoder,
 // and a photo that breaks the decoder costs that picture, not the saver.
 #include "session/picture_folder.h"
@@ -301,8 +302,10 @@ FolderShow PrepareFolderShow(const FolderRequest& r) {
         return show;
     }
 
-    // The set the last start prepared, when it is of this folder; else a new pick.
-    std::ifstream stateIn(dir + "/state");
+    // The set the last start on a screen of this size prepared, when it is of this folder; else a
+    // new pick. (xscreensaver's preview and the saver itself take turns with screens of their own.)
+    const std::string stateFile = dir + "/state-" + std::to_string(r.width) + "x" + std::to_string(r.height);
+    std::ifstream stateIn(stateFile);
     std::string stateFolder, stateMode, stateLine;
     std::getline(stateIn, stateFolder);
     std::getline(stateIn, stateMode);
@@ -349,7 +352,8 @@ FolderShow PrepareFolderShow(const FolderRequest& r) {
     }
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         std::string base = e.path().filename();
-        if (base == "index" || base == "state" || index.count(base)) continue;
+        if (base == "index" || (base.rfind("state-", 0) == 0 && base.find(".new") == std::string::npos) || index.count(base))
+            continue;
         // A converter still at work keeps its part-written file (".partPID").
         size_t part = base.rfind(".part");
         if (part != std::string::npos && kill(std::atoi(base.c_str() + part + 5), 0) == 0) continue;
@@ -358,7 +362,7 @@ FolderShow PrepareFolderShow(const FolderRequest& r) {
     std::string indexText;
     for (const auto& [name, e] : index) indexText += name + "\t" + std::to_string(e.used) + "\t" + std::to_string(e.width) + "x" + std::to_string(e.height) + "\t" + e.path + "\n";
     WriteText(dir + "/index", indexText);
-    WriteText(dir + "/state", StateText(folder, r.recursive, position, next));
+    WriteText(stateFile, StateText(folder, r.recursive, position, next));
 
     size_t ready = 0;
     for (const Photo& p : now) ready += Exists(dir + "/" + p.name);
