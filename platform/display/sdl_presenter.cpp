@@ -12,7 +12,7 @@ int CeilDiv(long long a, long long b) { return static_cast<int>((a + b - 1) / b)
 SdlPresenter::SdlPresenter(SDL_Window* window, Size screen) : window_(window), screen_(screen) {}
 
 uint32_t* SdlPresenter::Lend() {
-    if (!Surface(nullptr) || !identity_ || surface_->format->format != SDL_PIXELFORMAT_RGB888 ||
+    if (!Surface(nullptr) || !identity_ || !view_.Empty() || surface_->format->format != SDL_PIXELFORMAT_RGB888 ||
         surface_->pitch != surface_->w * 4 || SDL_MUSTLOCK(surface_))
         return nullptr;
     lent_ = surface_->pixels;

@@ -2,8 +2,9 @@
 // named by a hash of the photo's path, size, time and the screen's size, so that an unchanged
 // photo is never converted twice and a changed one is converted again. "index" records which
 // photo each picture came from (pictures whose photo is gone or changed are removed, and the
-// cache keeps at most kMaxPictures); "state" holds the set the next start shows, which each
-// start converts in the background while it runs, so that a start finds its pictures ready.
+// cache keeps at most kMaxPictures); "state-WxH" holds the set the next start on a screen of that
+// size shows, which each start converts in the background while it runs, so that a start finds
+// its pictures ready.
 // Conversion is orvanel-import's, run as a process of its own: the saver links no photo decoder,
 // and a photo that breaks the decoder costs that picture, not the saver.
 #include "session/picture_folder.h"
@@ -29,6 +30,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "kernel/unique_fd.h"
 
@@ -174,19 +176,12 @@ std::vector<Photo> Pick(const std::vector<Photo>& photos, bool inTurn, size_t& p
     return fresh;
 }
 
-// orvanel-import --convert WxH for the photos whose picture is missing. With `wait`, the pictures
-// are there when it returns; else the conversion goes on in a process of its own, at low priority,
-// which outlives the saver if need be (its own pictures are renamed into place when whole).
-int Convert(const FolderRequest& r, const std::string& dir, const std::vector<Photo>& set, bool wait) {
+// Starts orvanel-import --convert WxH on `pairs`; with `detach`, in a process of its own at low
+// priority that nobody waits for (it outlives the saver if need be; its pictures are renamed into
+// place when whole). Returns the child to wait for, or 0.
+pid_t StartConverter(const FolderRequest& r, const std::vector<std::string>& pairs, bool detach) {
     std::vector<std::string> args = {r.importTool, "--convert", std::to_string(r.width) + "x" + std::to_string(r.height)};
-    int missing = 0;
-    for (const Photo& p : set) {
-        if (Exists(dir + "/" + p.name)) continue;
-        args.push_back(p.path);
-        args.push_back(dir + "/" + p.name);
-        ++missing;
-    }
-    if (!missing) return 0;
+    args.insert(args.end(), pairs.begin(), pairs.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -197,9 +192,9 @@ int Convert(const FolderRequest& r, const std::string& dir, const std::vector<Ph
         if (null >= 0) {
             dup2(null, 0);
             dup2(null, 1);
-            if (!wait) dup2(null, 2);
+            if (detach) dup2(null, 2);
         }
-        if (!wait) {
+        if (detach) {
             setsid();
             if (fork() != 0) _exit(0);  // the converter is nobody's child: no zombie in the saver
             (void)!nice(10);
@@ -207,12 +202,40 @@ int Convert(const FolderRequest& r, const std::string& dir, const std::vector<Ph
         execv(argv[0], argv.data());
         _exit(127);
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    return pid;
+}
+
+// Converts the photos of `set` whose picture is missing. Waiting, the work is shared among up to
+// four processes (a first start with a new folder waits for it); else it goes on behind the saver.
+int Convert(const FolderRequest& r, const std::string& dir, const std::vector<Photo>& set, bool wait) {
+    std::vector<std::string> pairs;
+    for (const Photo& p : set) {
+        if (Exists(dir + "/" + p.name)) continue;
+        pairs.push_back(p.path);
+        pairs.push_back(dir + "/" + p.name);
     }
-    if (wait && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+    const size_t missing = pairs.size() / 2;
+    if (!missing) return 0;
+    size_t workers = wait ? std::min<size_t>({4, missing, std::max(1u, std::thread::hardware_concurrency())}) : 1;
+    std::vector<pid_t> children;
+    for (size_t w = 0; w < workers; ++w) {
+        std::vector<std::string> share;
+        for (size_t i = w; i < missing; i += workers) {
+            share.push_back(pairs[2 * i]);
+            share.push_back(pairs[2 * i + 1]);
+        }
+        if (pid_t pid = StartConverter(r, share, !wait)) children.push_back(pid);
+    }
+    bool ran = true;
+    for (pid_t pid : children) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) ran = false;
+    }
+    if (wait && !ran)
         std::fprintf(stderr, "orvanel: cannot run %s to convert the pictures folder's photos\n", r.importTool.c_str());
-    return missing;
+    return static_cast<int>(missing);
 }
 
 std::string StateText(const std::string& folder, bool recursive, size_t position, const std::vector<Photo>& next) {
@@ -257,6 +280,10 @@ FolderShow PrepareFolderShow(const FolderRequest& r) {
         return show;
     }
     std::string cache = CacheDirectory();
+    if (cache.empty()) {
+        std::fprintf(stderr, "orvanel: no home directory for the pictures folder's cache; showing control.ini's list\n");
+        return show;
+    }
     std::string dir = cache + "/pictures";
     fs::create_directories(dir, ec);
     chmod(cache.c_str(), 0700);
@@ -275,8 +302,10 @@ FolderShow PrepareFolderShow(const FolderRequest& r) {
         return show;
     }
 
-    // The set the last start prepared, when it is of this folder; else a new pick.
-    std::ifstream stateIn(dir + "/state");
+    // The set the last start on a screen of this size prepared, when it is of this folder; else a
+    // new pick. (xscreensaver's preview and the saver itself take turns with screens of their own.)
+    const std::string stateFile = dir + "/state-" + std::to_string(r.width) + "x" + std::to_string(r.height);
+    std::ifstream stateIn(stateFile);
     std::string stateFolder, stateMode, stateLine;
     std::getline(stateIn, stateFolder);
     std::getline(stateIn, stateMode);
@@ -323,7 +352,8 @@ FolderShow PrepareFolderShow(const FolderRequest& r) {
     }
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         std::string base = e.path().filename();
-        if (base == "index" || base == "state" || index.count(base)) continue;
+        if (base == "index" || (base.rfind("state-", 0) == 0 && base.find(".new") == std::string::npos) || index.count(base))
+            continue;
         // A converter still at work keeps its part-written file (".partPID").
         size_t part = base.rfind(".part");
         if (part != std::string::npos && kill(std::atoi(base.c_str() + part + 5), 0) == 0) continue;
@@ -332,10 +362,16 @@ FolderShow PrepareFolderShow(const FolderRequest& r) {
     std::string indexText;
     for (const auto& [name, e] : index) indexText += name + "\t" + std::to_string(e.used) + "\t" + std::to_string(e.width) + "x" + std::to_string(e.height) + "\t" + e.path + "\n";
     WriteText(dir + "/index", indexText);
-    WriteText(dir + "/state", StateText(folder, r.recursive, position, next));
+    WriteText(stateFile, StateText(folder, r.recursive, position, next));
 
-    show.converted = Convert(r, dir, now, true);
-    if (show.converted) std::fprintf(stderr, "orvanel: converted %d photos of %s into %s\n", show.converted, folder.c_str(), dir.c_str());
+    size_t ready = 0;
+    for (const Photo& p : now) ready += Exists(dir + "/" + p.name);
+    if (Convert(r, dir, now, true)) {
+        for (const Photo& p : now) show.converted += Exists(dir + "/" + p.name);
+        show.converted -= static_cast<int>(ready);
+        std::fprintf(stderr, "orvanel: converted %d photo%s of %s into %s\n", show.converted, show.converted == 1 ? "" : "s",
+                     folder.c_str(), dir.c_str());
+    }
     for (const Photo& p : now)
         if (Exists(dir + "/" + p.name)) show.names.push_back(p.name);
     show.directory = dir;

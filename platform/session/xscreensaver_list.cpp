@@ -266,9 +266,11 @@ int AddToXscreensaver(const std::string& orvanelPath) {
         return 1;
     }
     const std::string path = home + "/.xscreensaver";
-    std::optional<std::string> user = ReadFile(path);
-    if (!user && errno != ENOENT) {
-        std::fprintf(stderr, "orvanel: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
+    struct stat st;
+    const bool exists = stat(path.c_str(), &st) == 0;
+    std::optional<std::string> user = exists ? ReadFile(path) : std::nullopt;
+    if (exists && (!S_ISREG(st.st_mode) || !user)) {
+        std::fprintf(stderr, "orvanel: cannot read %s; it is unchanged\n", path.c_str());
         return 1;
     }
     if (user && ListsOrvanel(*user)) {

@@ -28,7 +28,8 @@ done
 page=$work/orvanel.6.txt
 for words in "/s, -s, s" "/c, -c, c" "--window-id id, -window-id id" "--root, -root" "--help" "--version" \
              "WIN16_WINDIR" "WIN16_SCREEN" "XDG_CONFIG_HOME" "~/.config/orvanel/control.ini" \
-             "it is not a screen lock" "SECURITY" "EXIT STATUS" "orvanel-import(1)"; do
+             "it is not a screen lock" "SECURITY" "EXIT STATUS" "orvanel-import(1)" \
+             "--add-to-xscreensaver" "--pictures folder" "--delay seconds"; do
   grep -qF -- "$words" "$page" || { echo "FAIL: the man page does not say '$words'"; exit 1; }
 done
 grep -q "^ORVANEL(6)" "$page" || { echo "FAIL: not a section 6 page"; exit 1; }
@@ -47,7 +48,7 @@ root = ET.parse(sys.argv[1]).getroot()
 assert root.tag == "screensaver", root.tag
 assert root.get("name") == "orvanel" and root.get("_label") == "Orvanel", root.attrib
 args = [c.get("arg") for c in root.findall("command")]
-assert args == ["/s", "--root"], args
+assert args == ["-s", "--root"], args  # xscreensaver wants switches that begin with a hyphen
 text = root.findtext("_description")
 for words in ("~/.config/orvanel", "orvanel /c"):
     assert words in text, words

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "kernel/file_search.h"
 #include "kernel/kernel_internal.h"
+#include "kernel/profile_overlay.h"
 #include "support/temp_dir.h"
 #include "support/non_regular_files.h"
 #include "win16.h"
@@ -471,6 +473,50 @@ TEST_F(ProfileTest, FileLargerThanTheBoundReadsAsMissingAndIsNeverWritten) {
         }
         EXPECT_EQ(Names(), std::vector<std::string>{"control.ini"});
     }
+}
+
+// A run's overlay answers reads of its own keys of its own file and section, whatever the file
+// says; every other read, and every write, is the file's. Bare names are looked for in the
+// overlay's directory first.
+TEST_F(ProfileTest, AnOverlayAnswersItsKeysAndLeavesTheFileAlone) {
+    const std::string bytes = "[ScreenSaver.ORVANEL]\r\nSpeed=45\r\nBITMAP1=mine.bmp\r\nPWProtected=1\r\n"
+                              "[ScreenSaver]\r\nPassword=kiC\r\n";
+    Put(bytes);
+    WriteWholeFile(windir_ / "other.ini", "[ScreenSaver.ORVANEL]\r\nSpeed=45\r\n");
+    win16::kernel::SetProfileOverlay("control.ini", "ScreenSaver.ORVANEL", {{"Speed", "10"}, {"BITMAP1", "A.BMP"}, {"BITMAP2", ""}});
+    struct Case {
+        const char* file;
+        const char* section;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"control.ini", "ScreenSaver.ORVANEL", "Speed", "10"},
+        {"CONTROL.INI", "screensaver.orvanel", "bitmap1", "A.BMP"},
+        {"control.ini", "ScreenSaver.ORVANEL", "BITMAP2", ""},  // present and empty: the list ends
+        {"control.ini", "ScreenSaver.ORVANEL", "BITMAP3", "DEF"},
+        {"control.ini", "ScreenSaver.ORVANEL", "PWProtected", "1"},
+        {"control.ini", "ScreenSaver", "Password", "kiC"},
+        {"other.ini", "ScreenSaver.ORVANEL", "Speed", "45"},
+    };
+    for (const Case& c : cases) {
+        std::string buf(64, '#');
+        int n = GetPrivateProfileString(c.section, c.key, "DEF", buf.data(), 64, c.file);
+        EXPECT_EQ(buf.substr(0, static_cast<size_t>(n)), c.expected) << c.file << " " << c.section << " " << c.key;
+    }
+    EXPECT_EQ(GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 30, "control.ini"), 10u);
+    EXPECT_TRUE(WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "20", "control.ini"));
+    EXPECT_EQ(Get("ScreenSaver.ORVANEL", "Speed"), "10");  // the overlay still answers
+    win16::kernel::ClearProfileOverlay();
+    EXPECT_EQ(Get("ScreenSaver.ORVANEL", "Speed"), "20");
+
+    TempDir pictures;
+    WriteWholeFile(pictures / "A.BMP", "ours");
+    WriteWholeFile(windir_ / "A.BMP", "theirs");
+    win16::kernel::SetFirstSearchDirectory(pictures.Path());
+    EXPECT_EQ(win16::kernel::SearchFile("a.bmp"), pictures / "A.BMP");
+    win16::kernel::SetFirstSearchDirectory("");
+    EXPECT_EQ(win16::kernel::SearchFile("a.bmp"), windir_ / "A.BMP");
 }
 
 }  // namespace

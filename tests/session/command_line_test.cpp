@@ -75,6 +75,55 @@ TEST(PlatformOptions, AMissingOrBadWindowIdIsOneLineThatNamesIt) {
     }
 }
 
+// xscreensaver's settings box puts its choices after "-s": they are the platform's, and the
+// program sees only its own form.
+TEST(PlatformOptions, TheSettingsBoxChoicesAreThePlatforms) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string programLine;
+        std::optional<int> delay;
+        std::string pictures;
+        bool recursive, inTurn, addToXscreensaver;
+    };
+    const Case cases[] = {
+        {{"-s", "--root"}, "-s", std::nullopt, "", false, false, false},
+        {{"-s", "--root", "--delay", "10"}, "-s", 10, "", false, false, false},
+        {{"-s", "--delay=60", "--pictures", "/home/u/Photos"}, "-s", 60, "/home/u/Photos", false, false, false},
+        {{"-s", "--pictures=/p q", "--recursive", "--in-turn"}, "-s", std::nullopt, "/p q", true, true, false},
+        {{"-recursive", "-in-turn", "-pictures", "x", "/s"}, "/s", std::nullopt, "x", true, true, false},
+        {{"--add-to-xscreensaver"}, "", std::nullopt, "", false, false, true},
+        {{"/s", "--delays", "--picture", "x"}, "/s --delays --picture x", std::nullopt, "", false, false, false},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) shown += "[" + a + "]";
+        PlatformOptions options;
+        std::optional<std::string> error = ParseCommandLine(c.arguments, options);
+        ASSERT_FALSE(error) << shown << ": " << *error;
+        EXPECT_EQ(options.programLine, c.programLine) << shown;
+        EXPECT_EQ(options.delay, c.delay) << shown;
+        EXPECT_EQ(options.pictures, c.pictures) << shown;
+        EXPECT_EQ(options.recursive, c.recursive) << shown;
+        EXPECT_EQ(options.inTurn, c.inTurn) << shown;
+        EXPECT_EQ(options.addToXscreensaver, c.addToXscreensaver) << shown;
+    }
+    const std::pair<std::vector<std::string>, std::string> bad[] = {
+        {{"-s", "--delay"}, "orvanel: --delay needs a number of seconds (10 to 60)"},
+        {{"--delay", "9"}, "orvanel: --delay: '9' is not a number of seconds from 10 to 60"},
+        {{"--delay=61"}, "orvanel: --delay=61: '61' is not a number of seconds from 10 to 60"},
+        {{"--delay", "30s"}, "orvanel: --delay: '30s' is not a number of seconds from 10 to 60"},
+        {{"--delay", ""}, "orvanel: --delay: '' is not a number of seconds from 10 to 60"},
+        {{"-s", "--pictures"}, "orvanel: --pictures needs a folder"},
+        {{"--pictures="}, "orvanel: --pictures= needs a folder"},
+    };
+    for (const auto& [arguments, message] : bad) {
+        PlatformOptions options;
+        std::optional<std::string> error = ParseCommandLine(arguments, options);
+        ASSERT_TRUE(error) << message;
+        EXPECT_EQ(*error, message);
+    }
+}
+
 TEST(PlatformOptions, WindowIdsAreHexWith0xOrDecimalWithin32Bits) {
     const std::pair<const char*, std::optional<uint32_t>> cases[] = {
         {"0x1", 1u},          {"0XaBc", 0xabcu},      {"4294967295", 0xffffffffu}, {"0xffffffff", 0xffffffffu},

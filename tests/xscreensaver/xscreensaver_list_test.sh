@@ -31,6 +31,14 @@ as_nobody() {  # home, command...
     ASAN_OPTIONS=detect_leaks=0 "$@"
 }
 entry="  \"Orvanel\"  orvanel -s --root  \\n"
+# The savers this test's daemons started: processes of this copy of the binary alone.
+our_savers() {
+  local pid
+  for pid in $(pgrep -u nobody -f -- "orvanel -s --root" || true); do
+    [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$tmp/bin/orvanel" ] && echo "$pid"
+  done
+  return 0
+}
 
 # 1. A fresh account: the file is made from xscreensaver's defaults, with the saver at the end.
 make_home fresh
@@ -110,7 +118,7 @@ for _ in $(seq 100); do as_nobody lived xscreensaver-command -version >/dev/null
 as_nobody lived xscreensaver-command -select 4 >>"$tmp/daemon.log" 2>&1 || fail "xscreensaver-command -select 4 failed"
 ran=
 for _ in $(seq 200); do
-  pgrep -u nobody -f -- "orvanel -s --root" >/dev/null && { ran=1; break; }
+  [ -n "$(our_savers)" ] && { ran=1; break; }
   sleep 0.1
 done
 [ -n "$ran" ] || { fail "xscreensaver did not run the saver from its list"; cat "$tmp/daemon.log"; }
@@ -118,7 +126,26 @@ make_home another
 out=$(as_nobody another orvanel --add-to-xscreensaver) || fail "the command failed beside a daemon: $out"
 case $out in *"xscreensaver-command -restart"*) ;; *) fail "with a daemon running it did not say to restart it: $out" ;; esac
 as_nobody lived xscreensaver-command -exit >/dev/null 2>&1 || true
-for _ in $(seq 50); do pgrep -u nobody -f -- "orvanel -s --root" >/dev/null || break; sleep 0.1; done
+for _ in $(seq 50); do [ -z "$(our_savers)" ] && break; sleep 0.1; done
+# The fresh account's made file too: the saver is its list's last entry.
+last=$(python3 -c 'import re,sys; t=open(sys.argv[1]).read(); m=re.search(r"^programs:((?:[^\n]*\\\n)*[^\n]*)$", t, re.M); print(m.group(1).count("\\n"))' "$tmp/fresh/.xscreensaver")
+for _ in $(seq 50); do as_nobody lived xscreensaver-command -version >/dev/null 2>&1 || break; sleep 0.1; done
+for pid in $(our_savers); do kill "$pid" 2>/dev/null || true; done
+for _ in $(seq 50); do [ -z "$(our_savers)" ] && break; sleep 0.1; done
+[ -n "$(our_savers)" ] && fail "the first daemon's saver outlived it"
+echo "the saver is entry $last of the fresh account's list"
+as_nobody fresh xscreensaver -no-splash >"$tmp/daemon-fresh.log" 2>&1 &
+x_pids+=($!)
+for _ in $(seq 100); do as_nobody fresh xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.1; done
+as_nobody fresh xscreensaver-command -select "$last" >>"$tmp/daemon-fresh.log" 2>&1 || fail "xscreensaver-command -select $last failed"
+ran=
+for _ in $(seq 200); do
+  [ -n "$(our_savers)" ] && { ran=1; break; }
+  sleep 0.1
+done
+[ -n "$ran" ] || { fail "xscreensaver did not run the saver as entry $last of the fresh account's list"; cat "$tmp/daemon-fresh.log"; }
+as_nobody fresh xscreensaver-command -exit >/dev/null 2>&1 || true
+for _ in $(seq 50); do [ -z "$(our_savers)" ] && break; sleep 0.1; done
 
 # 4. xscreensaver-settings reads its descriptions from one fixed folder: a private mount puts
 # this tree's orvanel.xml there beside the installed ones, for its process alone.
@@ -140,7 +167,7 @@ grep -q 'reading .*/orvanel.xml' "$tmp/settings.log" || fail "xscreensaver-setti
 warnings=$(grep 'orvanel.xml' "$tmp/settings.log" | grep -v 'reading .*orvanel.xml\.\.\.$' || true)
 [ -z "$warnings" ] || fail "xscreensaver-settings warns about orvanel.xml: $warnings"
 kill "$settings_pid" 2>/dev/null || true
-for pid in $(pgrep -u nobody -f -- "$tmp/bin/orvanel|orvanel -s --root" || true); do kill "$pid" 2>/dev/null || true; done
+for pid in $(our_savers); do kill "$pid" 2>/dev/null || true; done
 
 # 5. The settings box: the delay (10 to 60 s), the pictures folder, its subfolders and the order,
 # each a switch beginning with a hyphen.

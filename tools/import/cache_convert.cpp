@@ -67,6 +67,7 @@ int ConvertForCache(const char* argv0, Size screen, const std::vector<std::strin
             std::printf("ok %s\n", pairs[i + 1].c_str());
         } else {
             std::printf("failed %s: %s\n", pairs[i].c_str(), error.c_str());
+            std::fprintf(stderr, "orvanel-import: %s: not shown: %s\n", pairs[i].c_str(), error.c_str());
             ++failed;
         }
         std::fflush(stdout);
