@@ -9,24 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "bmp/bmp_writer.h"
 #include "cache_convert.h"
-#include "photo_decoder.h"
+#include "photo_convert.h"
 
 namespace orvanel_import {
 namespace {
-
-std::vector<uint8_t> Encode(const Picture& picture) {
-    bmp::BmpFile file;
-    file.width = picture.width;
-    file.height = picture.height;
-    file.bitCount = 24;
-    file.bits = bmp::PackRows(picture.width, picture.height, 24, [&](int x, int y) {
-        const uint8_t* p = picture.rgb.data() + (static_cast<size_t>(y) * picture.width + x) * 3;
-        return static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
-    });
-    return bmp::EncodeBmp(file);
-}
 
 bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     std::string temp = path + ".part" + std::to_string(getpid());
@@ -62,8 +49,8 @@ int ConvertForCache(const char* argv0, Size screen, const std::vector<std::strin
     int failed = 0;
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
         std::string error;
-        std::optional<Picture> picture = decoder.Decode(pairs[i], screen, error);
-        if (picture && WriteReplacing(pairs[i + 1], Encode(*picture), error)) {
+        std::vector<uint8_t> bmp;
+        if (ConvertPhotoToBmp(decoder, pairs[i], screen, bmp, error) && WriteReplacing(pairs[i + 1], bmp, error)) {
             std::printf("ok %s\n", pairs[i + 1].c_str());
         } else {
             std::printf("failed %s: %s\n", pairs[i].c_str(), error.c_str());
