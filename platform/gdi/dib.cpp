@@ -330,7 +330,7 @@ void DeviceLut(const DibInfo& info, UINT use, const PaletteObj& palette, uint32_
 }
 
 void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines, const uint32_t* lut, bool mono,
-                 Surface& dst, int ox, int oy, ColorMatch* match) {
+                 Surface& dst, int ox, int oy) {
     RowConverter convert = ConverterFor(info.bitCount);
     // Columns of the DIB that land inside dst.
     long long c0 = std::max<long long>(0, -static_cast<long long>(ox));
@@ -355,10 +355,20 @@ void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT line
         convert(bits + info.stride * k, static_cast<int>(c0), static_cast<int>(c1 - c0), lut, tables, out);
         if (mono && info.bitCount == 24)
             for (long long i = 0; i < c1 - c0; ++i) out[i] = ToMono(out[i]);
-        else if (match && info.bitCount == 24)
-            match->Row(out, static_cast<size_t>(c1 - c0));
     }
     if (tables.stream) StreamDone();
+}
+
+void MatchRows(const DibInfo& info, UINT first, UINT lines, Surface& dst, int ox, int oy, ColorMatch& match) {
+    const long long c0 = std::max<long long>(0, -static_cast<long long>(ox));
+    const long long c1 = std::min<long long>(info.width, static_cast<long long>(dst.width) - ox);
+    if (c1 <= c0) return;
+    for (UINT k = 0; k < lines; ++k) {
+        const long long scan = static_cast<long long>(first) + k;
+        const long long y = oy + (info.topDown ? scan : info.height - 1 - scan);
+        if (y < 0 || y >= dst.height) continue;
+        match.Row(dst.Row(static_cast<int>(y)) + (ox + c0), static_cast<size_t>(c1 - c0));
+    }
 }
 
 bool ParsePackedDib(const uint8_t* data, size_t size, DibInfo& info, const uint8_t*& bits) {
@@ -399,7 +409,10 @@ struct DeviceColors {
         else
             DeviceLut(info, use, palette, lut);
     }
-    ColorMatch* Match() { return match ? &*match : nullptr; }
+    // After a conversion of 24-bit rows: their pixels as the device's.
+    void Rows(const DibInfo& info, UINT first, UINT lines, Surface& dst, int ox, int oy) {
+        if (match) MatchRows(info, first, lines, dst, ox, oy, *match);
+    }
 };
 
 // The scan lines actually taken from a band of `count` lines from `start`.
@@ -433,9 +446,10 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP hbmp, UINT uStartScan, UINT cScanLines, co
     const bool rleCovers = info.compression != BI_RGB && uStartScan == 0 && lines == static_cast<UINT>(info.height) &&
                            info.height == bm->surface.height && info.width == bm->surface.width && bm->uncleared;
     Surface& target = whole || rleCovers ? bm->Overwritten() : bm->Pixels();
-    if (info.compression == BI_RGB)
-        ConvertRows(info, bits, uStartScan, lines, lut, bm->mono, target, 0, 0, device.Match());
-    else
+    if (info.compression == BI_RGB) {
+        ConvertRows(info, bits, uStartScan, lines, lut, bm->mono, target, 0, 0);
+        device.Rows(info, uStartScan, lines, target, 0, 0);
+    } else
         ConvertRle(info, bits, uStartScan, lines, lut, bm->mono, target, 0, 0, rleCovers);
     return static_cast<int>(lines);
 }
@@ -467,9 +481,10 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int XDest, int YDest, int cx, int cy, int 
     long long bandTop = info.topDown ? uStartScan : static_cast<long long>(info.height) - uStartScan - lines;
     const auto* bits = static_cast<const uint8_t*>(lpvBits);
     int oy = static_cast<int>(-bandTop);
-    if (info.compression == BI_RGB)
-        ConvertRows(info, bits, uStartScan, lines, lut, t.mono, band, 0, oy, device.Match());
-    else
+    if (info.compression == BI_RGB) {
+        ConvertRows(info, bits, uStartScan, lines, lut, t.mono, band, 0, oy);
+        device.Rows(info, uStartScan, lines, band, 0, oy);
+    } else
         ConvertRle(info, bits, uStartScan, lines, lut, t.mono, band, 0, oy);
     // Source rectangle in top-down rows of the whole DIB; YSrc counts from the bottom for a
     // bottom-up DIB.
