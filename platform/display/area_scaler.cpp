@@ -60,7 +60,8 @@ void AreaScaler::Row(const Framebuffer& screen, int y, int left, int right, uint
             const uint32_t* src = screen.Row(row0 + j) + column0;
             uint64_t rr = 0, gg = 0, bb = 0;
             for (int i = 0; i < columns; ++i) {
-                const uint32_t p = src[i], w = wx[i];
+                // On a palette screen the pixels are indices into the hardware palette.
+                const uint32_t p = screen.colors ? screen.colors[src[i] & 0xFF] : src[i], w = wx[i];
                 rr += ((p >> 16) & 0xFF) * w;
                 gg += ((p >> 8) & 0xFF) * w;
                 bb += (p & 0xFF) * w;
