@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The native saver's hold on a sway desktop: an overlay-layer bar made after the saver (as a
+# notification is) stays covered; the compositor's own key bindings reach the saver instead of
+# running; a second output is black while the first shows the screen; a keyboard that comes and
+# goes neither ends nor crashes it, and the next one's key ends it with 0.
+#   sway_desktop_test.sh <orvanel binary> <work directory> - <wl_input>
+set -euo pipefail
+orvanel=$1 work=$2 wl_input=$4
+. "$(dirname "$0")/compositor.sh"
+rm -rf "$work" && mkdir -p "$work/win" "$work/bound" && cd "$work"
+need convert compare
+chmod 777 bound  # sway runs as nobody under root
+printf '[ScreenSaver.ORVANEL]\r\nSpeed=60\r\nBITMAP1=\r\n' >win/control.ini
+printf 'wait 2000\nshot headless-banner.png\nend\n' >steps.txt
+WIN16_DISPLAY=headless WIN16_SCREEN=${W}x${H} WIN16_WINDIR="$work/win" WIN16_SCRIPT=steps.txt "$orvanel" /s 2>/dev/null || true
+[ -s headless-banner.png ] || { echo "FAIL: the headless run wrote no screenshot"; exit 1; }
+
+sway_extra="bindsym Mod4+Return exec touch $work/bound/ran" start_compositor sway 2
+rest_pointer
+status=0
+
+start_orvanel saver.log env WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s
+await_screen banner.png headless-banner.png 8 || { status=1; cat saver.log; }
+shot second.png HEADLESS-2
+[ "$(convert second.png -format '%[fx:maxima]' info:)" = 0 ] || { echo "FAIL: the second output is not black"; status=1; }
+
+start_input
+send overlay $W 40
+# The bar has been shown (the input client's roundtrip came back after its commit).
+for _ in 1 2 3 4; do
+  shot overlay.png
+  [ "$(differ headless-banner.png overlay.png)" = 0 ] || { echo "FAIL: the overlay bar shows over the saver"; status=1; break; }
+  sleep 0.25
+done
+
+start_input keyboard
+press_key Super_L+Return
+wait_end 5
+[ "$exit_code" = 0 ] || { echo "FAIL: Mod4+Return (a sway binding) did not reach the saver (got $exit_code)"; status=1; }
+[ ! -e bound/ran ] || { echo "FAIL: sway ran its binding while the saver held the keyboard"; status=1; }
+
+# Keyboards that come and go: the saver starts with a pointer alone.
+w_cleanup
+w_pids=()
+start_compositor sway 1
+send nokeyboard
+rest_pointer
+start_orvanel saver-hotplug.log env WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s
+await_screen banner-hotplug.png headless-banner.png 8 || status=1
+for round in 1 2 3; do
+  start_input keyboard
+  send nokeyboard
+done
+still_up 2 "a keyboard that came and went" || { status=1; cat saver-hotplug.log; }
+start_input keyboard
+# The saver binds the new keyboard when the seat says it came: keys until one reaches it.
+for _ in $(seq 20); do
+  press_key a
+  wait_end 1
+  [ "$exit_code" = 124 ] || break
+done
+[ "$exit_code" = 0 ] || { echo "FAIL: a key on a keyboard that came later did not end the saver with 0 (got $exit_code)"; cat saver-hotplug.log; status=1; }
+
+[ $status = 0 ] && echo PASS
+exit $status
