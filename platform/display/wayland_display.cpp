@@ -338,6 +338,8 @@ private:
                 if (!cover.black) return false;
                 cover.black->Fill(0);
                 cover.surface->Show(*cover.black, {});
+                // Some compositors (sway) put their own cursor back when an output comes.
+                seats_->SetCursor(ShownCursor(), cursor_.hotX, cursor_.hotY);
             }
         }
         return true;

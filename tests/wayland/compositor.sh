@@ -61,7 +61,7 @@ start_xvfb() {
 # sway_extra. Sets kind, and starts the input client on sway.
 start_compositor() {
   kind=$1
-  local outputs=${2:-1}
+  outputs=${2:-1}
   unset WAYLAND_DISPLAY DISPLAY
   case $kind in
   sway)
@@ -136,10 +136,10 @@ send() {
   [ "$reply" = ok ] || { echo "FAIL: the input client could not '$*': $reply"; exit 1; }
 }
 
-# The pointer rests in the middle of the output.
+# The pointer rests in the middle of the (first) output; sway's outputs lie side by side.
 rest_pointer() {
   case $kind in
-  sway) send abs $((W / 2)) $((H / 2)) $W $H ;;
+  sway) send abs $((W / 2)) $((H / 2)) $((W * outputs)) $H ;;
   *) xdotool mousemove $((W / 2)) $((H / 2)) ;;
   esac
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The native saver's hold on a sway desktop: an overlay-layer bar made after the saver (as a
 # notification is) stays covered; the compositor's own key bindings reach the saver instead of
-# running; a second output is black while the first shows the screen; a keyboard that comes and
+# running; a second output is black while the first shows the screen, and so is one that comes
+# while it runs; a keyboard that comes and
 # goes neither ends nor crashes it, and the next one's key ends it with 0.
 #   sway_desktop_test.sh <orvanel binary> <work directory> - <wl_input>
 set -euo pipefail
@@ -23,6 +24,21 @@ start_orvanel saver.log env WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s
 await_screen banner.png headless-banner.png 8 || { status=1; cat saver.log; }
 shot second.png HEADLESS-2
 [ "$(convert second.png -format '%[fx:maxima]' info:)" = 0 ] || { echo "FAIL: the second output is not black"; status=1; }
+
+# An output that comes while the saver runs is covered black.
+if command -v swaymsg >/dev/null; then
+  swaymsg -s "$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -1)" create_output >swaymsg.log 2>&1
+  covered=
+  for _ in $(seq 40); do
+    if shot third.png HEADLESS-3 2>/dev/null && [ "$(convert third.png -format '%[fx:maxima]' info:)" = 0 ] &&
+      [ "$(differ headless-banner.png "$(shot first.png && echo first.png)")" = 0 ]; then
+      covered=1
+      break
+    fi
+    sleep 0.25
+  done
+  [ -n "$covered" ] || { echo "FAIL: an output that came while the saver ran was not covered black"; status=1; }
+fi
 
 start_input
 send overlay $W 40

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The configuration dialog on a Wayland compositor through the native display, in a window of its
+# own: drawn at once (before any input comes), the keyboard reaches it (a name typed, Alt+A adds
+# it, Return is OK, and control.ini holds the name), and Escape ends it with 1.
+#   config_native_test.sh <orvanel binary> <work directory> <compositor> <wl_input>
+# variants: sway weston kwin
+set -euo pipefail
+orvanel=$1 work=$2 compositor=$3 wl_input=$4
+. "$(dirname "$0")/compositor.sh"
+rm -rf "$work" && mkdir -p "$work/win" && cd "$work"
+need convert compare
+convert -size 32x32 xc:red -type Palette BMP3:win/red.bmp
+
+start_compositor "$compositor"
+rest_pointer
+status=0
+shot desktop.png
+
+# Drawn at once: the window shows the dialog with no input after it started.
+start_orvanel dialog.log env WIN16_SCREEN=640x480 WIN16_WINDIR="$work/win" "$orvanel" /c
+drawn=
+for _ in $(seq 40); do
+  shot dialog.png
+  d=$(differ desktop.png dialog.png)
+  [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -gt 20000 ] && { drawn=1; break; }
+  sleep 0.25
+done
+[ -n "$drawn" ] || { echo "FAIL: the dialog was not drawn within 10 s without input"; cat dialog.log; status=1; }
+
+type_text red.bmp
+press_key Alt_L+a
+press_key Return
+wait_end 5
+[ "$exit_code" = 1 ] || { echo "FAIL: the dialog did not end with 1 after Return on OK (got $exit_code)"; cat dialog.log; status=1; }
+grep -q "^BITMAP1=red.bmp" win/control.ini 2>/dev/null || { echo "FAIL: the typed name did not reach control.ini"; cat win/control.ini 2>/dev/null; status=1; }
+
+start_orvanel dialog-escape.log env WIN16_SCREEN=640x480 WIN16_WINDIR="$work/win" "$orvanel" /c
+for _ in $(seq 40); do
+  shot dialog-escape.png
+  d=$(differ desktop.png dialog-escape.png)
+  [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -gt 20000 ] && break
+  sleep 0.25
+done
+press_key Escape
+wait_end 5
+[ "$exit_code" = 1 ] || { echo "FAIL: Escape did not end the dialog with 1 (got $exit_code)"; cat dialog-escape.log; status=1; }
+
+[ $status = 0 ] && echo PASS
+exit $status
