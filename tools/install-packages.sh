@@ -12,6 +12,8 @@ packages=(
   xvfb xdotool x11-apps x11-utils python3         # tests on a real X display
   xserver-xephyr openbox twm                      # two monitors, window managers
   xscreensaver                                    # the saver as an xscreensaver module
+  libwayland-dev libxkbcommon-dev wayland-protocols  # the native Wayland display
+  sway swayidle grim weston kwin-wayland          # its tests: compositors, idle timeouts, screenshots
   clang libclang-rt-dev                           # the fuzz targets
   libvips-dev                                     # orvanel-import: decoding and resizing photos
   libvips-tools webp libimage-exiftool-perl       # its tests: photos in every format, EXIF tags
