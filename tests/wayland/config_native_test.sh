@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The configuration dialog on a Wayland compositor through the native display, in a window of its
 # own: drawn at once (before any input comes), the keyboard reaches it (a name typed, Alt+A adds
-# it, Return is OK, and control.ini holds the name), and Escape ends it with 1.
+# it, Return is OK, and control.ini holds the name), Escape ends it with 1, and the desktop's
+# close request closes it as Cancel does.
 #   config_native_test.sh <orvanel binary> <work directory> <compositor> <wl_input>
 # variants: sway weston kwin
 set -euo pipefail
@@ -44,6 +45,27 @@ done
 press_key Escape
 wait_end 5
 [ "$exit_code" = 1 ] || { echo "FAIL: Escape did not end the dialog with 1 (got $exit_code)"; cat dialog-escape.log; status=1; }
+
+# The desktop's close request (sway's kill, kwin's Alt+F4: xdg_toplevel.close) reaches the dialog
+# as a click on its close box: it closes as Cancel does.
+if [ "$compositor" = weston ]; then
+  echo "weston has no close request for a window: not checked there"
+else
+  start_orvanel dialog-close.log env WIN16_SCREEN=640x480 WIN16_WINDIR="$work/win" "$orvanel" /c
+  for _ in $(seq 40); do
+    shot dialog-close.png
+    d=$(differ desktop.png dialog-close.png)
+    [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -gt 20000 ] && break
+    sleep 0.25
+  done
+  if [ "$compositor" = sway ]; then
+    swaymsg -s "$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -1)" kill >swaymsg.log 2>&1
+  else
+    xdotool key alt+F4
+  fi
+  wait_end 5
+  [ "$exit_code" = 1 ] || { echo "FAIL: the desktop's close request did not close the dialog with 1 (got $exit_code)"; cat dialog-close.log; status=1; }
+fi
 
 [ $status = 0 ] && echo PASS
 exit $status
