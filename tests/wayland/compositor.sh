@@ -196,6 +196,20 @@ await_screen() {
   return 1
 }
 
+# Screenshots until one differs from $2 (what the output showed before) in more than $4 pixels,
+# for up to $3 seconds: a window of the program's has been drawn.
+await_change() {
+  local out=$1 before=$2 seconds=$3 least=$4 diff=
+  for _ in $(seq $((seconds * 4))); do
+    shot "$out" 2>/dev/null || true
+    diff=$(differ "$before" "$out")
+    [[ "$diff" =~ ^[0-9]+$ ]] && [ "$diff" -gt "$least" ] && return 0
+    sleep 0.25
+  done
+  echo "FAIL: nothing was drawn on the output within $seconds s ($out differs from $before in $diff pixels)"
+  return 1
+}
+
 start_orvanel() {
   local log=$1
   shift

@@ -19,14 +19,7 @@ shot desktop.png
 
 # Drawn at once: the window shows the dialog with no input after it started.
 start_orvanel dialog.log env WIN16_SCREEN=640x480 WIN16_WINDIR="$work/win" "$orvanel" /c
-drawn=
-for _ in $(seq 40); do
-  shot dialog.png
-  d=$(differ desktop.png dialog.png)
-  [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -gt 20000 ] && { drawn=1; break; }
-  sleep 0.25
-done
-[ -n "$drawn" ] || { echo "FAIL: the dialog was not drawn within 10 s without input"; cat dialog.log; status=1; }
+await_change dialog.png desktop.png 10 20000 || { echo "FAIL: the dialog was not drawn without input"; cat dialog.log; status=1; }
 
 type_text red.bmp
 press_key Alt_L+a
@@ -36,12 +29,7 @@ wait_end 5
 grep -q "^BITMAP1=red.bmp" win/control.ini 2>/dev/null || { echo "FAIL: the typed name did not reach control.ini"; cat win/control.ini 2>/dev/null; status=1; }
 
 start_orvanel dialog-escape.log env WIN16_SCREEN=640x480 WIN16_WINDIR="$work/win" "$orvanel" /c
-for _ in $(seq 40); do
-  shot dialog-escape.png
-  d=$(differ desktop.png dialog-escape.png)
-  [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -gt 20000 ] && break
-  sleep 0.25
-done
+await_change dialog-escape.png desktop.png 10 20000 || status=1
 press_key Escape
 wait_end 5
 [ "$exit_code" = 1 ] || { echo "FAIL: Escape did not end the dialog with 1 (got $exit_code)"; cat dialog-escape.log; status=1; }
@@ -52,12 +40,7 @@ if [ "$compositor" = weston ]; then
   echo "weston has no close request for a window: not checked there"
 else
   start_orvanel dialog-close.log env WIN16_SCREEN=640x480 WIN16_WINDIR="$work/win" "$orvanel" /c
-  for _ in $(seq 40); do
-    shot dialog-close.png
-    d=$(differ desktop.png dialog-close.png)
-    [[ "$d" =~ ^[0-9]+$ ]] && [ "$d" -gt 20000 ] && break
-    sleep 0.25
-  done
+  await_change dialog-close.png desktop.png 10 20000 || status=1
   if [ "$compositor" = sway ]; then
     swaymsg -s "$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -1)" kill >swaymsg.log 2>&1
   else
