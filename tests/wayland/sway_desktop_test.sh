@@ -20,13 +20,66 @@ sway_extra="bindsym Mod4+Return exec touch $work/bound/ran" start_compositor swa
 rest_pointer
 status=0
 
+# A window of another program's on the second output (a bar filling it, on the top layer, where
+# panels are), red until the saver covers it.
+rm -f full.in full.out && mkfifo full.in full.out
+"$wl_input" <full.in >full.out 2>>input.log &
+w_pids+=($!)
+exec 3>full.in 4<full.out
+echo "overlay $W $H top 1" >&3
+read -r -t 30 reply <&4 || reply="no answer"
+[ "$reply" = ok ] || { echo "FAIL: the second output's window could not be shown: $reply"; exit 1; }
+shot second-before.png HEADLESS-2
+[ "$(convert second-before.png -format '%[fx:p{10,10}.r==1]' info:)" = 1 ] || { echo "FAIL: no red window on the second output"; exit 1; }
+
 start_orvanel saver.log env WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s
 await_screen banner.png headless-banner.png 8 || { status=1; cat saver.log; }
-shot second.png HEADLESS-2
-[ "$(convert second.png -format '%[fx:maxima]' info:)" = 0 ] || { echo "FAIL: the second output is not black"; status=1; }
+black=
+for _ in $(seq 20); do
+  shot second.png HEADLESS-2
+  [ "$(convert second.png -format '%[fx:maxima]' info:)" = 0 ] && { black=1; break; }
+  sleep 0.25
+done
+[ -n "$black" ] || { echo "FAIL: the second output is not black"; status=1; }
+exec 3>&- 4<&-
+
+# A notification's bar, made after the saver on the overlay layer too, stays under it. The bar's
+# client is one of its own, alive until the end of this part.
+rm -f bar.in bar.out && mkfifo bar.in bar.out
+"$wl_input" <bar.in >bar.out 2>>input.log &
+w_pids+=($!)
+exec 5>bar.in 6<bar.out
+echo "overlay $W 40" >&5
+read -r -t 30 reply <&6 || reply="no answer"
+[ "$reply" = ok ] || { echo "FAIL: the bar could not be shown: $reply"; exit 1; }
+for _ in 1 2 3 4; do
+  shot overlay.png
+  [ "$(differ headless-banner.png overlay.png)" = 0 ] || { echo "FAIL: the overlay bar shows over the saver"; status=1; break; }
+  sleep 0.25
+done
+
+# sway's Mod4+Return reaches the saver (a key: it ends with 0) instead of running the binding.
+send key Super_L+Return
+wait_end 5
+[ "$exit_code" = 0 ] || { echo "FAIL: Mod4+Return (a sway binding) did not reach the saver (got $exit_code)"; status=1; }
+[ ! -e bound/ran ] || { echo "FAIL: sway ran its binding while the saver held the keyboard"; status=1; }
+# Without the saver the bar shows, and the binding runs: both were real.
+red=
+for _ in $(seq 20); do
+  shot bar.png
+  [ "$(convert bar.png -format '%[fx:p{10,10}.r==1 && p{10,10}.g==0]' info:)" = 1 ] && { red=1; break; }
+  sleep 0.25
+done
+[ -n "$red" ] || { echo "FAIL: the bar does not show without the saver either (the check of it proves nothing)"; status=1; }
+exec 5>&- 6<&-
+send key Super_L+Return
+for _ in $(seq 50); do [ -e bound/ran ] && break; sleep 0.1; done
+[ -e bound/ran ] || { echo "FAIL: the binding does not run without the saver either (the check of it proves nothing)"; status=1; }
 
 # An output that comes while the saver runs is covered black.
 if command -v swaymsg >/dev/null; then
+  start_orvanel saver-output.log env WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s
+  await_screen banner-output.png headless-banner.png 8 || status=1
   swaymsg -s "$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -1)" create_output >swaymsg.log 2>&1
   covered=
   for _ in $(seq 40); do
@@ -38,22 +91,9 @@ if command -v swaymsg >/dev/null; then
     sleep 0.25
   done
   [ -n "$covered" ] || { echo "FAIL: an output that came while the saver ran was not covered black"; status=1; }
+  kill "$saver_pid"
+  wait_end 5
 fi
-
-start_input
-send overlay $W 40
-# The bar has been shown (the input client's roundtrip came back after its commit).
-for _ in 1 2 3 4; do
-  shot overlay.png
-  [ "$(differ headless-banner.png overlay.png)" = 0 ] || { echo "FAIL: the overlay bar shows over the saver"; status=1; break; }
-  sleep 0.25
-done
-
-start_input keyboard
-press_key Super_L+Return
-wait_end 5
-[ "$exit_code" = 0 ] || { echo "FAIL: Mod4+Return (a sway binding) did not reach the saver (got $exit_code)"; status=1; }
-[ ! -e bound/ran ] || { echo "FAIL: sway ran its binding while the saver held the keyboard"; status=1; }
 
 # Keyboards that come and go: the saver starts with a pointer alone.
 w_cleanup
