@@ -18,7 +18,8 @@ namespace {
 
 // evdev key codes.
 constexpr uint32_t kKeyA = 30, kKeyZ = 44, kKeyY = 21, kKey1 = 2, kKeyEnter = 28, kKeyEsc = 1, kKeyBackspace = 14,
-                   kKeySemicolon = 39, kKeyF5 = 63, kKeyLeftShift = 42, kKeyCapsLock = 58;
+                   kKeySemicolon = 39, kKeyF5 = 63, kKeyLeftShift = 42, kKeyCapsLock = 58,
+                   kKeyDelete = 111, kKeyTab = 15;
 
 // The keymap text a compositor would send for `layout`, and the modifier masks in it.
 struct Layout {
@@ -91,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PressCase{"us", kKeyEsc, false, false, false, VK_ESCAPE, 0x1B, false},
                     PressCase{"us", kKeyBackspace, false, false, false, VK_BACK, '\b', false},
                     PressCase{"us", kKeyF5, false, false, false, VK_F1 + 4, 0, false},
+                    PressCase{"us", kKeyDelete, false, false, false, VK_DELETE, 0, false},  // xkb says DEL
+                    PressCase{"us", kKeyTab, false, false, false, VK_TAB, '\t', false},
                     PressCase{"us", kKeyA, false, true, false, 'A', 0, false},   // Ctrl types nothing
                     PressCase{"us", kKeyA, false, false, true, 'A', 'a', true},  // a mnemonic
                     PressCase{"us", kKeyLeftShift, false, false, false, VK_SHIFT, 0, false},

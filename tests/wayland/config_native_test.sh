@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The configuration dialog on a Wayland compositor through the native display, in a window of its
 # own: drawn at once (before any input comes), the keyboard reaches it (a name typed, Alt+A adds
-# it, Return is OK, and control.ini holds the name), Escape ends it with 1, and the desktop's
+# it, Return is OK, and control.ini holds the name; on sway a held key repeats), Escape ends it with 1, and the desktop's
 # close request closes it as Cancel does.
 #   config_native_test.sh <orvanel binary> <work directory> <compositor> <wl_input>
 # variants: sway weston kwin
@@ -22,6 +22,15 @@ start_orvanel dialog.log env WIN16_SCREEN=640x480 WIN16_WINDIR="$work/win" "$orv
 await_change dialog.png desktop.png 10 20000 || { echo "FAIL: the dialog was not drawn without input"; cat dialog.log; status=1; }
 
 type_text red.bmp
+if [ "$compositor" = sway ]; then
+  # Key repeat, as the compositor says (sway: after 600 ms, 25 a second): Delete held for 1.5 s
+  # from the start of the name deletes all of it, where one press would delete one letter.
+  press_key Home
+  send down Delete
+  sleep 1.5  # the key is held this long
+  send up Delete
+  type_text red.bmp
+fi
 press_key Alt_L+a
 press_key Return
 wait_end 5

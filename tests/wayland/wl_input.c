@@ -10,6 +10,7 @@
  *   move DX DY                     the pointer moves by (DX, DY)
  *   click [left|right|middle]      a button pressed and released
  *   key NAME[+NAME...]             keys by XKB keysym name, pressed in order, released in reverse
+ *   down NAME | up NAME            one key pressed, or released (held between: the compositor repeats it)
  *   type TEXT                      letters, digits and spaces, one key each
  *   overlay W H [top|overlay] [N]  a red bar W x H at the top of output N (0, 1...; else the
  *                                  compositor's choice), on the overlay layer or the top one
@@ -277,6 +278,15 @@ static const char *command(char *line)
     }
     if (strcmp(word, "key") == 0)
         return keys(rest);
+    if ((strcmp(word, "down") == 0 || strcmp(word, "up") == 0) && keyboard) {
+        int shift = 0;
+        xkb_keysym_t sym = xkb_keysym_from_name(rest, XKB_KEYSYM_NO_FLAGS);
+        int code = sym == XKB_KEY_NoSymbol ? -1 : key_of(sym, &shift);
+        if (code < 0)
+            return "no such key";
+        press(code, strcmp(word, "down") == 0);
+        return NULL;
+    }
     if (strcmp(word, "type") == 0)
         return type(rest);
     char layer[16] = "overlay";
