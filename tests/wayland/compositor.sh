@@ -85,7 +85,10 @@ start_compositor() {
     need weston Xvfb xdotool import convert compare
     runtime_dir
     start_xvfb
-    weston --backend=x11-backend.so --width=$W --height=$H --socket=wayland-t --idle-time=0 >compositor.log 2>&1 &
+    # No fading: a window that closed must not linger in the screenshots.
+    printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n' >weston.ini
+    weston --config="$work/weston.ini" --backend=x11-backend.so --width=$W --height=$H --socket=wayland-t --idle-time=0 \
+      >compositor.log 2>&1 &
     w_pids+=($!)
     await_socket wayland-t $!
     ;;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The configuration dialog on a Wayland compositor through the native display, in a window of its
 # own: drawn at once (before any input comes), the keyboard reaches it (a name typed, Alt+A adds
-# it, Return is OK, and control.ini holds the name; on sway a held key repeats), Escape ends it with 1, and the desktop's
-# close request closes it as Cancel does.
+# it, Return is OK, and control.ini holds the name; on sway a held key repeats), Escape ends it
+# with 1, and the desktop's close request closes it as Cancel does.
 #   config_native_test.sh <orvanel binary> <work directory> <compositor> <wl_input>
 # variants: sway weston kwin
 set -euo pipefail
