@@ -15,6 +15,8 @@ packages=(
   libxrandr-dev x11-xserver-utils picom xcompmgr  # screens that change (xrandr), compositors
   x11-xkb-utils xkb-data                          # keyboard layouts set on the test servers
   xscreensaver                                    # the saver as an xscreensaver module
+  libwayland-dev libxkbcommon-dev wayland-protocols  # the native Wayland display
+  sway swayidle grim weston kwin-wayland          # its tests: compositors, idle timeouts, screenshots
   clang libclang-rt-dev                           # the fuzz targets
   libvips-dev                                     # orvanel-import: decoding and resizing photos
   libvips-tools webp libimage-exiftool-perl       # its tests: photos in every format, EXIF tags

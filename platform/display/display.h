@@ -1,8 +1,8 @@
 // A display: where the screen's pixels go and where input comes from. USER reads raw events
 // from it and turns them into messages. The core owns the screen's pixels and draws them; it
 // tells the display what changed, one rectangle at a time, as SDL's and SerenityOS's cores push
-// damage to their backends. Two implementations: headless (memory, driven by a script or a
-// test) and sdl (a real window).
+// damage to their backends. Implementations: headless (memory, driven by a script or a test),
+// sdl (a real window) and wayland (a Wayland compositor's surfaces, wayland_display.h).
 #pragma once
 
 #include <cstddef>

@@ -330,6 +330,7 @@ private:
             if (i == primary_) {
                 if (shown_.width == want.width && shown_.height == want.height && screenBuffer_) continue;
                 if (!ScreenBufferFor(want, error)) return false;
+                if (screenBuffer_->Width() != want.width || screenBuffer_->Height() != want.height) continue;
                 shown_ = want;
                 cover.black.reset();
                 whole_ = true;
@@ -338,6 +339,8 @@ private:
                 if (!cover.black) return false;
                 cover.black->Fill(0);
                 cover.surface->Show(*cover.black, {});
+                // Some compositors (sway) put their own cursor back when an output comes.
+                seats_->SetCursor(ShownCursor(), cursor_.hotX, cursor_.hotY);
             }
         }
         return true;
@@ -348,7 +351,7 @@ private:
     bool ScreenBufferFor(Size want, std::string& error) {
         if (screenBuffer_ && screenBuffer_->Width() == want.width && screenBuffer_->Height() == want.height) return true;
         if (inLent_ && giveBack_) std::exchange(giveBack_, nullptr)();  // the core attaches memory of its own
-        if (inLent_) return true;  // it cannot give it back now: keep showing the old size
+        if (inLent_) return true;  // not given back: the old size goes on showing
         screenBuffer_ = ShmBuffer::Create(shm_.get(), want.width, want.height, error);
         if (!screenBuffer_) return false;
         screenBuffer_->Fill(0);
@@ -412,10 +415,11 @@ private:
         const Rect out = ToSurface(box, r);
         uint32_t* base = screenBuffer_->Pixels();
         const int stride = screenBuffer_->Width();
-        for (int y = std::max(out.top, 0); y < std::min(out.bottom, shown_.height); ++y) {
+        const int w = std::min(shown_.width, stride), h = std::min(shown_.height, screenBuffer_->Height());
+        for (int y = std::max(out.top, 0); y < std::min(out.bottom, h); ++y) {
             const uint32_t* src = fb_.Row(box.ScreenY(y));
             uint32_t* dst = base + static_cast<ptrdiff_t>(y) * stride;
-            for (int x = std::max(out.left, 0); x < std::min(out.right, shown_.width); ++x) dst[x] = src[box.ScreenX(x)];
+            for (int x = std::max(out.left, 0); x < std::min(out.right, w); ++x) dst[x] = src[box.ScreenX(x)];
         }
     }
 

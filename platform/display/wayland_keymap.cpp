@@ -16,7 +16,7 @@ bool TypesControlCharacter(uint16_t vk) { return vk == VK_RETURN || vk == VK_ESC
 
 void Packets(const std::string& ansi, uint32_t time, std::deque<Event>& out) {
     for (char c : ansi) {
-        if (static_cast<uint8_t>(c) < 0x20) continue;
+        if (static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) == 0x7F) continue;
         out.push_back(KeyEvent(EventKind::KeyDown, kVkPacket, static_cast<uint8_t>(c), false, time));
         out.push_back(KeyEvent(EventKind::KeyUp, kVkPacket, 0, false, time));
     }
@@ -120,6 +120,9 @@ void WaylandKeymap::Press(uint32_t key, uint32_t time, std::deque<Event>& out) c
         utf8.resize(static_cast<size_t>(n));
         typed = kernel::AnsiFromUtf8(utf8);
     }
+    // xkbcommon gives Delete DEL and other keys control characters that Windows keys do not type.
+    auto control = [](char c) { return static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) == 0x7F; };
+    if (!typed.empty() && control(typed[0]) && !TypesControlCharacter(vk)) typed.clear();
     const KeyChord chord{Active(XKB_MOD_NAME_SHIFT), Active(XKB_MOD_NAME_CTRL), Active(XKB_MOD_NAME_ALT)};
     const bool alt = chord.alt && vk != VK_MENU;
     uint8_t ch = 0;

@@ -1,7 +1,8 @@
 /* The Wayland tests' own input client: a virtual keyboard and pointer on a wlroots compositor,
  * and an overlay-layer bar as notifications make them. It reads one command a line on stdin and
  * answers each with "ok" (or "error: ...") on stdout once the compositor has taken it (after a
- * roundtrip), so a test knows its input has been delivered before it looks for the effect.
+ * roundtrip), so a test knows its input has been delivered before it looks for the effect. A
+ * virtual keyboard's modifiers are the client's to send: they follow the keys pressed.
  *
  *   keyboard | nokeyboard          a virtual keyboard (US layout) comes, or goes
  *   pointer                        a virtual pointer comes
@@ -9,8 +10,10 @@
  *   move DX DY                     the pointer moves by (DX, DY)
  *   click [left|right|middle]      a button pressed and released
  *   key NAME[+NAME...]             keys by XKB keysym name, pressed in order, released in reverse
+ *   down NAME | up NAME            one key pressed, or released (held between: the compositor repeats it)
  *   type TEXT                      letters, digits and spaces, one key each
- *   overlay W H                    an overlay-layer bar W x H at the top of the output, red
+ *   overlay W H [top|overlay] [N]  a red bar W x H at the top of output N (0, 1...; else the
+ *                                  compositor's choice), on the overlay layer or the top one
  */
 #define _GNU_SOURCE
 #include <linux/input-event-codes.h>
@@ -38,7 +41,10 @@ static struct zwp_virtual_keyboard_manager_v1 *keyboard_manager;
 static struct zwlr_virtual_pointer_manager_v1 *pointer_manager;
 static struct zwp_virtual_keyboard_v1 *keyboard;
 static struct zwlr_virtual_pointer_v1 *pointer;
+static struct wl_output *outputs[8];
+static int output_count;
 static struct xkb_keymap *keymap;
+static struct xkb_state *key_state;  /* the modifiers, which a virtual keyboard must send itself */
 
 static void global(void *data, struct wl_registry *registry, uint32_t name, const char *interface, uint32_t version)
 {
@@ -46,6 +52,8 @@ static void global(void *data, struct wl_registry *registry, uint32_t name, cons
     (void)version;
     if (strcmp(interface, wl_seat_interface.name) == 0 && !seat)
         seat = wl_registry_bind(registry, name, &wl_seat_interface, 1);
+    else if (strcmp(interface, wl_output_interface.name) == 0 && output_count < 8)
+        outputs[output_count++] = wl_registry_bind(registry, name, &wl_output_interface, 1);
     else if (strcmp(interface, wl_shm_interface.name) == 0)
         shm = wl_registry_bind(registry, name, &wl_shm_interface, 1);
     else if (strcmp(interface, wl_compositor_interface.name) == 0)
@@ -93,6 +101,9 @@ static const char *make_keyboard(void)
         return "no memory for the keymap";
     }
     free(text);
+    if (key_state)
+        xkb_state_unref(key_state);
+    key_state = xkb_state_new(keymap);
     keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(keyboard_manager, seat);
     zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, (uint32_t)size);
     close(fd);
@@ -119,6 +130,12 @@ static int key_of(xkb_keysym_t sym, int *shift)
 static void press(int code, int down)
 {
     zwp_virtual_keyboard_v1_key(keyboard, now_ms(), (uint32_t)code, down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+    enum xkb_state_component changed = xkb_state_update_key(key_state, (xkb_keycode_t)code + 8, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+    if (changed & (XKB_STATE_MODS_DEPRESSED | XKB_STATE_MODS_LATCHED | XKB_STATE_MODS_LOCKED | XKB_STATE_LAYOUT_EFFECTIVE))
+        zwp_virtual_keyboard_v1_modifiers(keyboard, xkb_state_serialize_mods(key_state, XKB_STATE_MODS_DEPRESSED),
+                                          xkb_state_serialize_mods(key_state, XKB_STATE_MODS_LATCHED),
+                                          xkb_state_serialize_mods(key_state, XKB_STATE_MODS_LOCKED),
+                                          xkb_state_serialize_layout(key_state, XKB_STATE_LAYOUT_EFFECTIVE));
 }
 
 static const char *keys(char *spec)
@@ -151,16 +168,12 @@ static const char *type(const char *text)
         int code = key_of(xkb_utf32_to_keysym((uint32_t)(unsigned char)*c), &shift);
         if (code < 0)
             return "a character no key types";
-        if (shift) {
+        if (shift)
             press(shift_code, 1);
-            zwp_virtual_keyboard_v1_modifiers(keyboard, 1, 0, 0, 0);
-        }
         press(code, 1);
         press(code, 0);
-        if (shift) {
+        if (shift)
             press(shift_code, 0);
-            zwp_virtual_keyboard_v1_modifiers(keyboard, 0, 0, 0, 0);
-        }
     }
     return NULL;
 }
@@ -189,14 +202,16 @@ static void bar_closed(void *data, struct zwlr_layer_surface_v1 *surface)
 
 static const struct zwlr_layer_surface_v1_listener bar_listener = {bar_configure, bar_closed};
 
-static const char *overlay(int w, int h)
+static const char *overlay(int w, int h, const char *layer, int output)
 {
     if (!layer_shell || !compositor || !shm)
         return "the compositor has no layer shell";
     bar_width = w;
     bar_height = h;
     bar_surface = wl_compositor_create_surface(compositor);
-    bar = zwlr_layer_shell_v1_get_layer_surface(layer_shell, bar_surface, NULL, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "notification");
+    struct wl_output *on = output >= 0 && output < output_count ? outputs[output] : NULL;
+    uint32_t which = strcmp(layer, "top") == 0 ? ZWLR_LAYER_SHELL_V1_LAYER_TOP : ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY;
+    bar = zwlr_layer_shell_v1_get_layer_surface(layer_shell, bar_surface, on, which, "notification");
     zwlr_layer_surface_v1_add_listener(bar, &bar_listener, NULL);
     zwlr_layer_surface_v1_set_size(bar, (uint32_t)w, (uint32_t)h);
     zwlr_layer_surface_v1_set_anchor(bar, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP);
@@ -263,10 +278,21 @@ static const char *command(char *line)
     }
     if (strcmp(word, "key") == 0)
         return keys(rest);
+    if ((strcmp(word, "down") == 0 || strcmp(word, "up") == 0) && keyboard) {
+        int shift = 0;
+        xkb_keysym_t sym = xkb_keysym_from_name(rest, XKB_KEYSYM_NO_FLAGS);
+        int code = sym == XKB_KEY_NoSymbol ? -1 : key_of(sym, &shift);
+        if (code < 0)
+            return "no such key";
+        press(code, strcmp(word, "down") == 0);
+        return NULL;
+    }
     if (strcmp(word, "type") == 0)
         return type(rest);
-    if (strcmp(word, "overlay") == 0 && sscanf(rest, "%d %d", &a, &b) == 2)
-        return overlay(a, b);
+    char layer[16] = "overlay";
+    c = -1;
+    if (strcmp(word, "overlay") == 0 && sscanf(rest, "%d %d %15s %d", &a, &b, layer, &c) >= 2)
+        return overlay(a, b, layer, c);
     return "unknown command (or no pointer)";
 }
 
