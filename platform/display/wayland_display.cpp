@@ -384,6 +384,7 @@ private:
         WaylandSurface& surface = *surfaces_[primary_].surface;
         if (!surface.Configured() || surface.FramePending()) return;
         if (!whole_ && damage_.Empty()) return;
+        fb_.Settle();  // what GDI holds back goes into the pixels, lent or not
         out_.clear();
         const Letterbox box = Letterbox::Fit(size_, shown_.width, shown_.height);
         const bool identity = box.Identity() && box.ox == 0 && box.oy == 0 && shown_.width == size_.width;
@@ -419,7 +420,12 @@ private:
         for (int y = std::max(out.top, 0); y < std::min(out.bottom, h); ++y) {
             const uint32_t* src = fb_.Row(box.ScreenY(y));
             uint32_t* dst = base + static_cast<ptrdiff_t>(y) * stride;
-            for (int x = std::max(out.left, 0); x < std::min(out.right, w); ++x) dst[x] = src[box.ScreenX(x)];
+            // On a palette screen the pixels are indices into the hardware palette.
+            if (fb_.colors) {
+                for (int x = std::max(out.left, 0); x < std::min(out.right, w); ++x) dst[x] = fb_.colors[src[box.ScreenX(x)] & 0xFF];
+            } else {
+                for (int x = std::max(out.left, 0); x < std::min(out.right, w); ++x) dst[x] = src[box.ScreenX(x)];
+            }
         }
     }
 
