@@ -81,6 +81,9 @@ public:
         // A click would otherwise make SDL grab the pointer for the press and, at the release,
         // let go of the pointer and the keyboard the saver holds.
         SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+        // Every click counts, also one SDL reads within moments of the window getting the focus
+        // (which it would drop, taking it for the click that focused the window).
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = std::string("cannot open a display (") + SDL_GetError() + ")";
             return false;
