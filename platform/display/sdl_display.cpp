@@ -109,6 +109,9 @@ public:
         // A click would otherwise make SDL grab the pointer for the press and, at the release,
         // let go of the pointer and the keyboard the saver holds.
         SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+        // Every click counts, also one SDL reads within moments of the window getting the focus
+        // (which it would drop, taking it for the click that focused the window).
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // SDL holds off the desktop's idle timeouts while a window is up; the saver's must go on
         // firing (a locker after the saver).
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
