@@ -363,7 +363,7 @@ void DesktopHold::Tick() {
             lastRaise_ = nextRaise_ = SDL_GetTicks();
         }
     }
-    if (!restacked_ || SDL_TICKS_PASSED(nextRaise_, SDL_GetTicks()) == SDL_FALSE) return;
+    if (!restacked_ || !SDL_TICKS_PASSED(SDL_GetTicks(), nextRaise_)) return;
     restacked_ = false;
     std::vector<unsigned long> ours;
     for (SDL_Window* cover : covers_) {
