@@ -51,6 +51,8 @@ bool Same(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
 // window manager that raises its own window again each time costs a few raises a second.
 constexpr uint32_t kFirstRaiseGapMs = 25, kLongestRaiseGapMs = 400;
 
+constexpr const char* kCoverTitle = "Orvanel cover";
+
 #ifdef WIN16_HAVE_X11
 struct X11Window {
     Display* display = nullptr;
@@ -208,8 +210,9 @@ void X11FollowWindow(SDL_Window* window) {
 DesktopHold::DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& monitors)
     : screen_(screenWindow), x11_(OnX11()) {
     monitors_ = monitors.empty() ? std::vector<SDL_Rect>(1) : monitors;
-    for (size_t i = 1; i < monitors.size(); ++i) {
-        if (SDL_Window* cover = CreateSaverWindow(monitors[i], static_cast<int>(i), "Orvanel")) {
+    const std::vector<SDL_Rect> covered = Covers(monitors_);
+    for (size_t i = 0; i < covered.size(); ++i) {
+        if (SDL_Window* cover = CreateSaverWindow(covered[i], static_cast<int>(i + 1), kCoverTitle)) {
             covers_.push_back(cover);
             Paint(cover);
         }
@@ -309,17 +312,15 @@ void DesktopHold::Keep() {
 #endif
 }
 
-// The screen's window on the first monitor, a cover on each other one, and one cover under
-// them all over the whole screen where the monitors leave part of it unshown (a screen grown
-// past its monitors). The program's screen keeps its size: the presenter letterboxes it.
-void DesktopHold::LayOut(const std::vector<SDL_Rect>& monitors) {
-    if (monitors.empty()) return;
-    SDL_SetWindowPosition(screen_, monitors[0].x, monitors[0].y);
-    SDL_SetWindowSize(screen_, monitors[0].w, monitors[0].h);
-    std::vector<SDL_Rect> wanted(monitors.begin() + 1, monitors.end());
+// The covers for the screen's monitors: one on each but the first (the screen's window's), and
+// first of all, under them, one over the whole screen where the monitors leave part of it
+// unshown (a screen grown past its monitors).
+std::vector<SDL_Rect> DesktopHold::Covers(const std::vector<SDL_Rect>& monitors) const {
+    std::vector<SDL_Rect> wanted;
+    if (!monitors.empty()) wanted.assign(monitors.begin() + 1, monitors.end());
 #ifdef WIN16_HAVE_X11
     X11Window x;
-    if (X11Of(screen_, x)) {
+    if (x11_ && X11Of(screen_, x)) {
         const SDL_Rect screen = X11ScreenBounds(x.display);
         long long shown = 0;
         for (const SDL_Rect& m : monitors) {
@@ -329,6 +330,16 @@ void DesktopHold::LayOut(const std::vector<SDL_Rect>& monitors) {
         if (shown < static_cast<long long>(screen.w) * screen.h) wanted.insert(wanted.begin(), screen);
     }
 #endif
+    return wanted;
+}
+
+// The screen's window on the first monitor, covers for the rest. The program's screen keeps its
+// size: the presenter letterboxes it.
+void DesktopHold::LayOut(const std::vector<SDL_Rect>& monitors) {
+    if (monitors.empty()) return;
+    SDL_SetWindowPosition(screen_, monitors[0].x, monitors[0].y);
+    SDL_SetWindowSize(screen_, monitors[0].w, monitors[0].h);
+    const std::vector<SDL_Rect> wanted = Covers(monitors);
     while (covers_.size() > wanted.size()) {
         SDL_DestroyWindow(covers_.back());
         covers_.pop_back();
@@ -337,7 +348,7 @@ void DesktopHold::LayOut(const std::vector<SDL_Rect>& monitors) {
         if (i < covers_.size()) {
             SDL_SetWindowPosition(covers_[i], wanted[i].x, wanted[i].y);
             SDL_SetWindowSize(covers_[i], wanted[i].w, wanted[i].h);
-        } else if (SDL_Window* cover = CreateSaverWindow(wanted[i], static_cast<int>(i + 1), "Orvanel")) {
+        } else if (SDL_Window* cover = CreateSaverWindow(wanted[i], static_cast<int>(i + 1), kCoverTitle)) {
             covers_.push_back(cover);
             Follow(cover);
         }

@@ -83,6 +83,7 @@ private:
     void Paint(SDL_Window* cover);
     void Keep();
     void Grab();
+    std::vector<SDL_Rect> Covers(const std::vector<SDL_Rect>& monitors) const;
     void LayOut(const std::vector<SDL_Rect>& monitors);
     void Follow(SDL_Window* cover);
 

@@ -77,7 +77,14 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGTERM and SIGINT end the process at once
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");  // a close request is one event, the window's
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        int started = SDL_Init(SDL_INIT_VIDEO);
+        if (started != 0 && std::strstr(SDL_GetError(), "No available displays")) {
+            // An X server with no output lit (a virtual server, every monitor off) still has a
+            // screen: SDL takes it as one display when it does not ask RandR for outputs.
+            SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+            started = SDL_Init(SDL_INIT_VIDEO);
+        }
+        if (started != 0) {
             error = std::string("cannot open a display (") + SDL_GetError() + ")";
             return false;
         }
