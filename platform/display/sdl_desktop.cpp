@@ -26,6 +26,18 @@ bool OnX11() {
     return driver && std::strcmp(driver, "x11") == 0;
 }
 
+bool OnXWayland() {
+#ifdef WIN16_HAVE_X11
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const bool xwayland = X11IsXWayland(display);
+    XCloseDisplay(display);
+    return xwayland;
+#else
+    return false;
+#endif
+}
+
 bool Overlap(const SDL_Rect& a, const SDL_Rect& b) { return SDL_HasIntersection(&a, &b) == SDL_TRUE; }
 
 // Monitors that show part of another (mirrored outputs, heads laid over each other) need no
@@ -52,6 +64,7 @@ bool Same(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
 constexpr uint32_t kFirstRaiseGapMs = 25, kLongestRaiseGapMs = 400;
 
 constexpr const char* kCoverTitle = "Orvanel cover";
+constexpr int kMostFullScreenAsks = 8;
 
 #ifdef WIN16_HAVE_X11
 struct X11Window {
@@ -138,6 +151,15 @@ std::vector<SDL_Rect> DesktopMonitors() {
 }
 
 SDL_Window* CreateSaverWindow(const SDL_Rect& bounds, int index, const char* title) {
+    if (OnX11() && OnXWayland()) {
+        // A Wayland compositor shows an X window as its window manager places it: weston keeps
+        // its panel over an override-redirect window and gives none the keyboard. A full-screen
+        // window is put above everything on its output and is given the keyboard.
+        SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "0");
+        return SDL_CreateWindow(title, bounds.x, bounds.y, bounds.w, bounds.h,
+                                SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP |
+                                    SDL_WINDOW_SKIP_TASKBAR);
+    }
     if (OnX11()) {
         // Left set: a renderer may make the X window again (to add OpenGL), and it must stay ours.
         SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
@@ -228,6 +250,8 @@ DesktopHold::DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& 
         if (X11Of(screen_, x)) {
             randrEvents_ = X11WatchDesktop(x.display);
             screenSize_ = X11ScreenBounds(x.display);
+            xwayland_ = X11IsXWayland(x.display);
+            stateChanged_ = xwayland_;
         }
         SDL_AddEventWatch(Watch, this);
         previousXErrorHandler = XSetErrorHandler(SaverXError);
@@ -374,6 +398,18 @@ void DesktopHold::Tick() {
             lastRaise_ = nextRaise_ = SDL_GetTicks();
         }
     }
+    if (xwayland_ && std::exchange(stateChanged_, false)) {
+        // A full-screen request made before the compositor's window manager took the window
+        // (weston) is lost: asked again, a few times at most, when the window's state changes.
+        bool all = true;
+        std::vector<SDL_Window*> ours = covers_;
+        ours.push_back(screen_);
+        for (SDL_Window* w : ours) {
+            X11Window o;
+            if (X11Of(w, o) && !X11FullScreen(o.display, o.window)) all = false;
+        }
+        if (!all) ++fullScreenAsks_;
+    }
     if (!restacked_ || !SDL_TICKS_PASSED(SDL_GetTicks(), nextRaise_)) return;
     restacked_ = false;
     std::vector<unsigned long> ours;
@@ -424,6 +460,9 @@ int DesktopHold::Watch(void* self, SDL_Event* e) {
         switch (xe.type) {
         case VisibilityNotify:
             if (xe.xvisibility.state != VisibilityUnobscured) hold->restacked_ = true;
+            break;
+        case PropertyNotify:
+            if (hold->xwayland_ && hold->fullScreenAsks_ < kMostFullScreenAsks) hold->stateChanged_ = true;
             break;
         case MapNotify:
         case ConfigureNotify:

@@ -97,6 +97,9 @@ private:
     bool restacked_ = false;    // another window may lie over ours
     bool screenMoved_ = false;  // the screen or its monitors changed
     bool screenChanged_ = false;
+    bool xwayland_ = false;     // managed full-screen windows, not override-redirect ones
+    bool stateChanged_ = false; // a window manager may have changed our windows' state
+    int fullScreenAsks_ = 0;
     SDL_Rect screenSize_{0, 0, 0, 0};  // the root's, as last laid out
     uint32_t lastRaise_ = 0, nextRaise_ = 0, raiseGap_ = 0;
 };
