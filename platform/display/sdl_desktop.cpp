@@ -65,6 +65,7 @@ constexpr uint32_t kFirstRaiseGapMs = 25, kLongestRaiseGapMs = 400;
 
 constexpr const char* kCoverTitle = "Orvanel cover";
 constexpr int kMostFullScreenAsks = 8;
+constexpr uint32_t kSettleMs = 500;
 
 #ifdef WIN16_HAVE_X11
 struct X11Window {
@@ -409,6 +410,7 @@ void DesktopHold::Tick() {
             if (X11Of(w, o) && !X11FullScreen(o.display, o.window)) all = false;
         }
         if (!all) ++fullScreenAsks_;
+        if (all && !fullScreenAt_) fullScreenAt_ = SDL_GetTicks();
     }
     if (!restacked_ || !SDL_TICKS_PASSED(SDL_GetTicks(), nextRaise_)) return;
     restacked_ = false;
@@ -427,8 +429,15 @@ void DesktopHold::Tick() {
 #endif
 }
 
+bool DesktopHold::Settling() const {
+    if (!xwayland_) return false;
+    if (!fullScreenAt_) return fullScreenAsks_ < kMostFullScreenAsks;
+    return !SDL_TICKS_PASSED(SDL_GetTicks(), *fullScreenAt_ + kSettleMs);
+}
+
 std::optional<uint32_t> DesktopHold::Due() const {
     if (screenMoved_) return SDL_GetTicks();
+    if (fullScreenAt_ && Settling()) return *fullScreenAt_ + kSettleMs;
     if (restacked_) return nextRaise_;
     return std::nullopt;
 }

@@ -252,7 +252,7 @@ private:
     void Hold() {
         if (!hold_) return;
         hold_->Tick();
-        if (hold_->TakeScreenChange()) input_->Rebase();
+        if (hold_->TakeScreenChange() || hold_->Settling()) input_->Rebase();
     }
 
     // The desktop asks the window to close: the program decides what that means.

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The saver on XWayland, under a Wayland compositor of its own with a private runtime directory:
+# sway headless, weston and kwin nested in an Xvfb of their own. On each: the saver's window
+# shows the banner soon after it is mapped, as the headless screen does; it uses next to no CPU
+# while nothing changes (no fight with the compositor's window manager over the focus); a key
+# (a click on kwin) ends it with 0; a protected one woken opens its prompt and stays up. Where
+# keys reach the prompt as typed (weston), its password ends it with 0. Measured and not yet
+# held here: on nested kwin no key reaches the saver even after a click; on sway, through
+# wtype's keymaps, the password's letters reach the prompt but its Return does not end it.
+#   xwayland_test.sh <orvanel binary> <work directory> <compositor> <x11_client>
+# variants: sway weston kwin
+set -euo pipefail
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # SDL's D-Bus leaves allocations behind
+orvanel=$1 work=$2 compositor=$3
+. "$(dirname "$0")/xserver.sh"
+need Xwayland xdotool import convert compare
+case $compositor in
+sway) need sway grim wtype ;;
+weston) need weston Xvfb ;;
+kwin) need kwin_wayland Xvfb ;;
+esac
+rm -rf "$work" && mkdir -p "$work" && cd "$work"
+demo_windir "$work/win"
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+printf 'wait 1500\nshot %s\nkey SPACE\n' "$work/banner.png" >steps.txt
+WIN16_DISPLAY=headless WIN16_SCREEN=1024x768 WIN16_WINDIR="$work/win" WIN16_SCRIPT=steps.txt "$orvanel" /s
+
+# The compositor's files: a folder anyone can enter (sway runs as nobody when the test runs as
+# root: it refuses root), with a runtime directory only its user can.
+place=$(mktemp -d "${TMPDIR:-/tmp}/xwayland.XXXXXX")
+chmod 755 "$place"
+mkdir -m 700 "$place/run"
+x_cleanup_place() { x_cleanup; rm -rf "$place"; }
+trap x_cleanup_place EXIT
+as_user=()
+if [ "$compositor" = sway ] && [ "$(id -u)" = 0 ]; then
+  need runuser xhost
+  chown nobody "$place/run"
+  as_user=(runuser -u nobody --)
+fi
+export XDG_RUNTIME_DIR=$place/run
+
+# Starts the compositor; sets xwayland (its X display) and the functions shot, press and click.
+case $compositor in
+sway)
+  printf 'output HEADLESS-1 resolution 1024x768\nxwayland enable\nexec env > %s/run/env.txt\n' "$place" >"$place/config"
+  chmod 644 "$place/config"
+  "${as_user[@]}" env -i PATH="$PATH" HOME="$place/run" XDG_RUNTIME_DIR="$place/run" WLR_BACKENDS=headless \
+    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$place/config" >>sway.log 2>&1 &
+  x_pids+=($!)
+  for _ in $(seq 200); do [ -s "$place/run/env.txt" ] && grep -q '^DISPLAY=' "$place/run/env.txt" && break; sleep 0.05; done
+  xwayland=$(sed -n 's/^DISPLAY=//p' "$place/run/env.txt" 2>/dev/null)
+  export WAYLAND_DISPLAY=$(sed -n 's/^WAYLAND_DISPLAY=//p' "$place/run/env.txt" 2>/dev/null)
+  # XWayland lets in its own user; root, running the saver, is let in by that user.
+  [ ${#as_user[@]} = 0 ] || "${as_user[@]}" env DISPLAY="$xwayland" xhost +si:localuser:root >/dev/null
+  shot() { grim "$1"; }
+  # One virtual keyboard for the waking key and the password: each wtype brings a keymap of
+  # its own. XWayland may lose the first key after a new keymap (measured: now and then the
+  # first of a wtype's keys never reaches any X client), so each starts with a Shift, which
+  # types nothing and, should it arrive, wakes the saver as any key does.
+  press() { wtype -k Shift_L -s 300 "$1"; }
+  wake_and_type() { wtype -k Shift_L -s 300 -k Shift_L -s 1500 abc -k Return; }
+  click() { return 1; }
+  ;;
+weston | kwin)
+  start_x Xvfb -screen 0 1024x768x24
+  outer=$DISPLAY
+  if [ "$compositor" = weston ]; then
+    weston --backend=x11-backend.so --xwayland --width=1024 --height=768 --socket=wl-orvanel --log="$work/weston.log" &
+    x_pids+=($!)
+    for _ in $(seq 200); do grep -q 'xserver listening on display' weston.log 2>/dev/null && break; sleep 0.05; done
+    xwayland=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' weston.log)
+  else
+    # kwin_wayland carries a file capability that a container may refuse to run with; a copy has
+    # none (and must keep the name, which kwin's own Qt platform checks for).
+    mkdir -p "$place/bin" && cp "$(command -v kwin_wayland)" "$place/bin/kwin_wayland"
+    "$place/bin/kwin_wayland" --xwayland --width 1024 --height 768 --socket kwin-orvanel --x11-display "$outer" \
+      "sh -c 'env > $place/run/env.txt; exec sleep 3600'" >>kwin.log 2>&1 &
+    x_pids+=($!)
+    for _ in $(seq 300); do [ -s "$place/run/env.txt" ] && break; sleep 0.05; done
+    xwayland=$(sed -n 's/^DISPLAY=//p' "$place/run/env.txt" 2>/dev/null)
+  fi
+  DISPLAY=$outer xdotool mousemove 700 600  # on the compositor's window, before the saver starts
+  shot() { DISPLAY=$outer import -window root "$1"; }
+  press() { DISPLAY=$outer xdotool key "$1"; }
+  wake_and_type() {
+    if [ "$compositor" = kwin ]; then click; else press a; fi
+    sleep 1.5
+    DISPLAY=$outer xdotool type --delay 50 abc
+    DISPLAY=$outer xdotool key Return
+  }
+  click() { DISPLAY=$outer xdotool click 1; }
+  ;;
+esac
+[ -n "${xwayland:-}" ] || { echo "FAIL: $compositor started no XWayland"; cat ./*.log 2>/dev/null | tail -20; exit 1; }
+for _ in $(seq 100); do DISPLAY=$xwayland xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+echo "$compositor's XWayland is $xwayland"
+
+# CPU seconds (user and system) the process used so far.
+cpu() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f", ($14 + $15) / hz }' "/proc/$1/stat"; }
+
+saver() {  # log
+  start_orvanel "$1" env DISPLAY="$xwayland" WIN16_DISPLAY=sdl WIN16_PACE=0 WIN16_WINDIR="$work/win" "$orvanel" /s
+  DISPLAY=$xwayland wait_window Orvanel >/dev/null || { fail "no saver window"; cat "$1"; return 1; }
+}
+
+# Unprotected: shows the banner, quiet, a key ends it.
+if saver saver.log; then
+  start=$(date +%s%N)
+  await_shot() {
+    local diff=
+    for _ in $(seq 40); do
+      shot shown.png 2>/dev/null || true
+      diff=$(compare -metric AE -fuzz 3% banner.png shown.png null: 2>&1 || true)
+      [ "$diff" = 0 ] && return 0
+      sleep 0.1
+    done
+    echo "($diff pixels differ)"
+    return 1
+  }
+  if await_shot; then
+    echo "the banner showed $((($(date +%s%N) - start) / 1000000)) ms after the window was mapped"
+  else
+    fail "the screen never showed the banner"
+    DISPLAY=$xwayland xwininfo -root -tree | grep -i orvanel || true
+    for w in $(DISPLAY=$xwayland xdotool search --name '^Orvanel'); do DISPLAY=$xwayland xprop -id "$w" _NET_WM_STATE WM_STATE; done
+  fi
+  before=$(cpu "$saver_pid")
+  sleep 5  # the quiet window measured
+  after=$(cpu "$saver_pid")
+  used=$(awk -v a="$after" -v b="$before" 'BEGIN { printf "%.2f", a - b }')
+  echo "CPU over 5 quiet seconds: $used s"
+  awk -v u="$used" 'BEGIN { exit !(u < 0.5) }' || fail "the saver used $used s of CPU in 5 quiet seconds"
+  if [ "$compositor" = kwin ]; then
+    click
+  else
+    press a
+  fi
+  wait_end 5
+  if [ "$exit_code" != 0 ]; then
+    fail "waking did not end the saver with 0 (got $exit_code)"
+    echo "X focus: $(DISPLAY=$xwayland xdotool getwindowfocus getwindowname 2>&1)"
+    [ "$compositor" != sway ] || { swaymsg -s "$(ls "$place"/run/sway-ipc.* 2>/dev/null | head -1)" -t get_tree 2>/dev/null | grep -E '"(name|focused|fullscreen_mode|type)"' | head -30 || true; }
+    kill "$saver_pid" 2>/dev/null || true
+    wait_end 5
+  fi
+fi
+
+# Protected: woken, the prompt takes the password.
+rm -rf win && mkdir win
+printf '[ScreenSaver.ORVANEL]\r\nSpeed=60\r\nPWProtected=1\r\nBITMAP1=\r\n[ScreenSaver]\r\nPassword=kiC\r\n' >win/control.ini
+if saver protected.log; then
+  sleep 1
+  wake_and_type &
+  wake_pid=$!
+  wait_end 1
+  if [ "$exit_code" != 124 ]; then
+    fail "waking ended the protected saver without its password ($exit_code)"
+  elif [ "$compositor" != weston ]; then
+    wait "$wake_pid" || true
+    echo "not checked on $compositor: the password typed into the prompt (see the top of this file)"
+    kill "$saver_pid" 2>/dev/null || true
+  else
+    wait "$wake_pid" || true
+    wait_end 5
+    if [ "$exit_code" != 0 ]; then
+      shot prompt.png 2>/dev/null || true
+      fail "the password did not end the protected saver (got $exit_code; the screen: prompt.png)"
+      cat protected.log
+    fi
+  fi
+fi
+[ $status = 0 ] && echo PASS
+exit $status
