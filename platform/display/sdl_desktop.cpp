@@ -258,7 +258,7 @@ DesktopHold::DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& 
         previousXErrorHandler = XSetErrorHandler(SaverXError);
         Keep();
         // At start another client may hold a grab a moment longer (a menu, a key binding).
-        for (int attempt = 0; attempt < 20 && !(keyboardHeld_ && pointerHeld_); ++attempt) {
+        for (int attempt = 0; attempt < 20 && !((keyboardHeld_ || xwayland_) && pointerHeld_); ++attempt) {
             if (attempt) SDL_Delay(50);
             Grab();
         }
@@ -309,7 +309,9 @@ void DesktopHold::Grab() {
 #ifdef WIN16_HAVE_X11
     X11Window x;
     if (!X11Of(screen_, x)) return;
-    if (!keyboardHeld_)
+    // On XWayland the compositor has the keyboard, and an X grab holds off X clients alone; kwin
+    // then gives the X server's windows no key at all (measured), so none is taken there.
+    if (!keyboardHeld_ && !xwayland_)
         keyboardHeld_ = XGrabKeyboard(x.display, x.window, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
     if (!pointerHeld_) {
         // Kept on the primary monitor, where the screen is: every move the pointer makes is a
@@ -490,6 +492,15 @@ int DesktopHold::Watch(void* self, SDL_Event* e) {
 #endif
             break;
         }
+    }
+#endif
+#ifdef WIN16_HAVE_X11
+    // A window manager that offers the focus (WM_TAKE_FOCUS: kwin's, which gives an XWayland
+    // window the compositor's keyboard only once the window has taken it) is answered once.
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_TAKE_FOCUS &&
+        SDL_GetWindowFromID(e->window.windowID) == hold->screen_) {
+        X11Window x;
+        if (X11Of(hold->screen_, x)) FocusQuietly(x);
     }
 #endif
     if (e->type == SDL_WINDOWEVENT && SDL_GetWindowFromID(e->window.windowID) == hold->screen_ &&

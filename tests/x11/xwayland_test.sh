@@ -3,10 +3,11 @@
 # sway headless, weston and kwin nested in an Xvfb of their own. On each: the saver's window
 # shows the banner soon after it is mapped, as the headless screen does; it uses next to no CPU
 # while nothing changes (no fight with the compositor's window manager over the focus); a key
-# (a click on kwin) ends it with 0; a protected one woken opens its prompt and stays up. Where
-# keys reach the prompt as typed (weston), its password ends it with 0. Measured and not yet
-# held here: on nested kwin no key reaches the saver even after a click; on sway, through
-# wtype's keymaps, the password's letters reach the prompt but its Return does not end it.
+# ends it with 0; a protected one woken by a key opens its prompt and stays up, and on weston
+# and kwin its password typed ends it with 0. Measured and not held here: on sway, wtype brings
+# a keymap of its own each run, and SDL, which reads the keyboard's key codes once at start,
+# reports most of its keys as text alone: the password's letters reach the prompt, its Return
+# never does (a real keyboard keeps its keymap).
 #   xwayland_test.sh <orvanel binary> <work directory> <compositor> <x11_client>
 # variants: sway weston kwin
 set -euo pipefail
@@ -42,7 +43,7 @@ if [ "$compositor" = sway ] && [ "$(id -u)" = 0 ]; then
 fi
 export XDG_RUNTIME_DIR=$place/run
 
-# Starts the compositor; sets xwayland (its X display) and the functions shot, press and click.
+# Starts the compositor; sets xwayland (its X display) and the functions shot, press and wake_and_type.
 case $compositor in
 sway)
   printf 'output HEADLESS-1 resolution 1024x768\nxwayland enable\nexec env > %s/run/env.txt\n' "$place" >"$place/config"
@@ -62,7 +63,6 @@ sway)
   # types nothing and, should it arrive, wakes the saver as any key does.
   press() { wtype -k Shift_L -s 300 "$1"; }
   wake_and_type() { wtype -k Shift_L -s 300 -k Shift_L -s 1500 abc -k Return; }
-  click() { return 1; }
   ;;
 weston | kwin)
   start_x Xvfb -screen 0 1024x768x24
@@ -86,12 +86,11 @@ weston | kwin)
   shot() { DISPLAY=$outer import -window root "$1"; }
   press() { DISPLAY=$outer xdotool key "$1"; }
   wake_and_type() {
-    if [ "$compositor" = kwin ]; then click; else press a; fi
+    press a
     sleep 1.5
     DISPLAY=$outer xdotool type --delay 50 abc
     DISPLAY=$outer xdotool key Return
   }
-  click() { DISPLAY=$outer xdotool click 1; }
   ;;
 esac
 [ -n "${xwayland:-}" ] || { echo "FAIL: $compositor started no XWayland"; cat ./*.log 2>/dev/null | tail -20; exit 1; }
@@ -133,11 +132,7 @@ if saver saver.log; then
   used=$(awk -v a="$after" -v b="$before" 'BEGIN { printf "%.2f", a - b }')
   echo "CPU over 5 quiet seconds: $used s"
   awk -v u="$used" 'BEGIN { exit !(u < 0.5) }' || fail "the saver used $used s of CPU in 5 quiet seconds"
-  if [ "$compositor" = kwin ]; then
-    click
-  else
-    press a
-  fi
+  press a
   wait_end 5
   if [ "$exit_code" != 0 ]; then
     fail "waking did not end the saver with 0 (got $exit_code)"
@@ -158,7 +153,7 @@ if saver protected.log; then
   wait_end 1
   if [ "$exit_code" != 124 ]; then
     fail "waking ended the protected saver without its password ($exit_code)"
-  elif [ "$compositor" != weston ]; then
+  elif [ "$compositor" = sway ]; then
     wait "$wake_pid" || true
     echo "not checked on $compositor: the password typed into the prompt (see the top of this file)"
     kill "$saver_pid" 2>/dev/null || true
