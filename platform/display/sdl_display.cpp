@@ -172,6 +172,12 @@ public:
         // Between the core's calls: the screen can move out of a surface that is going.
         if (giveBack_ && presenter_->WantsScreenBack()) std::exchange(giveBack_, nullptr)();
         Present();
+        // The window changed size under the lent screen (a compositor's window manager placing
+        // it): taken back and shown now, not after the next input.
+        if (giveBack_ && presenter_->WantsScreenBack()) {
+            std::exchange(giveBack_, nullptr)();
+            Present();
+        }
         if (!events_.empty()) return true;
         if (WindowGone()) return false;
         SDL_Event e;

@@ -157,6 +157,7 @@ if saver protected.log; then
     wait "$wake_pid" || true
     echo "not checked on $compositor: the password typed into the prompt (see the top of this file)"
     kill "$saver_pid" 2>/dev/null || true
+    wait_end 5
   else
     wait "$wake_pid" || true
     wait_end 5
@@ -166,6 +167,52 @@ if saver protected.log; then
       cat protected.log
     fi
   fi
+fi
+# The configuration dialog: drawn whole at once, without waiting for input. Where the window
+# keeps its size (weston, kwin), the screen shows it as the headless dialog within two seconds of
+# its window being mapped; where the compositor resizes it (sway tiles it), the screen a second
+# after the window was mapped is the screen after a key then arrives (a Shift, which changes
+# nothing in the dialog). Escape ends it with 1 (not checked on sway: Escape is one of the keys
+# SDL loses there, see above).
+mkdir -p dialog-win
+printf '[ScreenSaver.ORVANEL]\r\nSpeed=30\r\nBITMAP1=\r\n' >dialog-win/control.ini
+printf 'wait 500\nshot %s\nkey ESCAPE\n' "$work/dialog.png" >steps.txt
+WIN16_DISPLAY=headless WIN16_SCREEN=640x480 WIN16_WINDIR="$work/dialog-win" WIN16_SCRIPT=steps.txt "$orvanel" /c 2>/dev/null || true
+start_orvanel dialog.log env DISPLAY="$xwayland" WIN16_DISPLAY=sdl WIN16_SCREEN=640x480 WIN16_WINDIR="$work/dialog-win" "$orvanel" /c
+if dialog=$(DISPLAY=$xwayland wait_window Orvanel); then
+  if [ "$compositor" = sway ]; then
+    sleep 1
+    shot dialog-before.png
+    wtype -k Shift_L
+    sleep 0.5
+    shot dialog-after.png
+    diff=$(differ dialog-before.png dialog-after.png)
+    [ "$diff" = 0 ] || fail "the dialog was drawn only once a key came ($diff pixels changed; dialog-before.png, dialog-after.png)"
+  else
+    start=$(date +%s%N)
+    read -r x y < <(DISPLAY=$xwayland xwininfo -id "$dialog" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
+    while :; do
+      shot dialog-screen.png 2>/dev/null && convert dialog-screen.png -crop "640x480+$x+$y" +repage dialog-shown.png
+      diff=$(compare -metric AE -fuzz 3% dialog.png dialog-shown.png null: 2>&1 || true)
+      if [ "$diff" = 0 ] || [ $(($(date +%s%N) - start)) -gt 2000000000 ]; then break; fi
+      sleep 0.1
+    done
+    if [ "$diff" = 0 ]; then
+      echo "the dialog was drawn whole $((($(date +%s%N) - start) / 1000000)) ms after its window was mapped"
+    else
+      fail "the dialog is not drawn whole 2 s after its window was mapped ($diff pixels differ; dialog-shown.png)"
+    fi
+  fi
+  if [ "$compositor" = sway ]; then
+    kill "$saver_pid" 2>/dev/null || true
+  else
+    press Escape
+    wait_end 5
+    [ "$exit_code" = 1 ] || fail "Escape did not end the dialog with 1 (got $exit_code)"
+  fi
+else
+  fail "no dialog window"
+  cat dialog.log
 fi
 [ $status = 0 ] && echo PASS
 exit $status
