@@ -12,6 +12,7 @@ packages=(
   xvfb xdotool x11-apps x11-utils python3         # tests on a real X display
   xserver-xephyr openbox twm                      # two monitors, window managers
   libxrandr-dev x11-xserver-utils picom xcompmgr  # screens that change (xrandr), compositors
+  xwayland sway grim wtype weston kwin-wayland    # the saver on XWayland under Wayland compositors
   xscreensaver                                    # the saver as an xscreensaver module
   clang libclang-rt-dev                           # the fuzz targets
   libvips-dev                                     # orvanel-import: decoding and resizing photos
