@@ -495,8 +495,8 @@ int DesktopHold::Watch(void* self, SDL_Event* e) {
     }
 #endif
 #ifdef WIN16_HAVE_X11
-    // A window manager that offers the focus (WM_TAKE_FOCUS: kwin's, which gives an XWayland
-    // window the compositor's keyboard only once the window has taken it) is answered once.
+    // A window manager that offers the focus (WM_TAKE_FOCUS, which SDL's windows take part in,
+    // as kwin sends it) is answered by taking it, once for each offer: no loop.
     if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_TAKE_FOCUS &&
         SDL_GetWindowFromID(e->window.windowID) == hold->screen_) {
         X11Window x;
