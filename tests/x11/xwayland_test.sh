@@ -190,8 +190,9 @@ if dialog=$(DISPLAY=$xwayland wait_window Orvanel); then
     [ "$diff" = 0 ] || fail "the dialog was drawn only once a key came ($diff pixels changed; dialog-before.png, dialog-after.png)"
   else
     start=$(date +%s%N)
-    read -r x y < <(DISPLAY=$xwayland xwininfo -id "$dialog" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
     while :; do
+      # Asked each time: the window manager may place the window after it was mapped.
+      read -r x y < <(DISPLAY=$xwayland xwininfo -id "$dialog" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
       shot dialog-screen.png 2>/dev/null && convert dialog-screen.png -crop "640x480+$x+$y" +repage dialog-shown.png
       diff=$(compare -metric AE -fuzz 3% dialog.png dialog-shown.png null: 2>&1 || true)
       if [ "$diff" = 0 ] || [ $(($(date +%s%N) - start)) -gt 2000000000 ]; then break; fi
