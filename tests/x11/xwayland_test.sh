@@ -178,6 +178,8 @@ mkdir -p dialog-win
 printf '[ScreenSaver.ORVANEL]\r\nSpeed=30\r\nBITMAP1=\r\n' >dialog-win/control.ini
 printf 'wait 500\nshot %s\nkey ESCAPE\n' "$work/dialog.png" >steps.txt
 WIN16_DISPLAY=headless WIN16_SCREEN=640x480 WIN16_WINDIR="$work/dialog-win" WIN16_SCRIPT=steps.txt "$orvanel" /c 2>/dev/null || true
+# The compositor draws the pointer: out of the dialog's way, in a corner.
+[ "$compositor" = sway ] || DISPLAY=$outer xdotool mousemove 1023 767
 start_orvanel dialog.log env DISPLAY="$xwayland" WIN16_DISPLAY=sdl WIN16_SCREEN=640x480 WIN16_WINDIR="$work/dialog-win" "$orvanel" /c
 if dialog=$(DISPLAY=$xwayland wait_window Orvanel); then
   if [ "$compositor" = sway ]; then
@@ -194,12 +196,14 @@ if dialog=$(DISPLAY=$xwayland wait_window Orvanel); then
       # Asked each time: the window manager may place the window after it was mapped.
       read -r x y < <(DISPLAY=$xwayland xwininfo -id "$dialog" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }')
       shot dialog-screen.png 2>/dev/null && convert dialog-screen.png -crop "640x480+$x+$y" +repage dialog-shown.png
+      # A few hundred pixels may be the compositor's pointer, drawn wherever it last saw it; a
+      # dialog not drawn whole differs in tens of thousands.
       diff=$(compare -metric AE -fuzz 3% dialog.png dialog-shown.png null: 2>&1 || true)
-      if [ "$diff" = 0 ] || [ $(($(date +%s%N) - start)) -gt 2000000000 ]; then break; fi
+      if [ "${diff:-x}" -lt 1500 ] 2>/dev/null || [ $(($(date +%s%N) - start)) -gt 2000000000 ]; then break; fi
       sleep 0.1
     done
-    if [ "$diff" = 0 ]; then
-      echo "the dialog was drawn whole $((($(date +%s%N) - start) / 1000000)) ms after its window was mapped"
+    if [ "${diff:-x}" -lt 1500 ] 2>/dev/null; then
+      echo "the dialog was drawn whole ($diff pixels differ) $((($(date +%s%N) - start) / 1000000)) ms after its window was mapped"
     else
       fail "the dialog is not drawn whole 2 s after its window was mapped ($diff pixels differ; dialog-shown.png)"
     fi
