@@ -14,6 +14,7 @@ packages=(
   xserver-xephyr openbox twm                      # two monitors, window managers
   libxrandr-dev x11-xserver-utils picom xcompmgr  # screens that change (xrandr), compositors
   x11-xkb-utils xkb-data                          # keyboard layouts set on the test servers
+  xwayland wtype                                  # the saver on XWayland under those compositors
   xscreensaver                                    # the saver as an xscreensaver module
   libwayland-dev libxkbcommon-dev wayland-protocols  # the native Wayland display
   sway swayidle grim weston kwin-wayland          # its tests: compositors, idle timeouts, screenshots

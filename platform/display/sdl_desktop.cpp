@@ -26,6 +26,18 @@ bool OnX11() {
     return driver && std::strcmp(driver, "x11") == 0;
 }
 
+bool OnXWayland() {
+#ifdef WIN16_HAVE_X11
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const bool xwayland = X11IsXWayland(display);
+    XCloseDisplay(display);
+    return xwayland;
+#else
+    return false;
+#endif
+}
+
 bool Overlap(const SDL_Rect& a, const SDL_Rect& b) { return SDL_HasIntersection(&a, &b) == SDL_TRUE; }
 
 // Monitors that show part of another (mirrored outputs, heads laid over each other) need no
@@ -50,6 +62,10 @@ bool Same(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
 // A raise that did not stick within a second doubles the wait before the next, up to this: a
 // window manager that raises its own window again each time costs a few raises a second.
 constexpr uint32_t kFirstRaiseGapMs = 25, kLongestRaiseGapMs = 400;
+
+constexpr const char* kCoverTitle = "Orvanel cover";
+constexpr int kMostFullScreenAsks = 8;
+constexpr uint32_t kSettleMs = 500;
 
 #ifdef WIN16_HAVE_X11
 struct X11Window {
@@ -126,6 +142,15 @@ std::vector<SDL_Rect> DesktopMonitors() {
 }
 
 SDL_Window* CreateSaverWindow(const SDL_Rect& bounds, int index, const char* title) {
+    if (OnX11() && OnXWayland()) {
+        // A Wayland compositor shows an X window as its window manager places it: weston keeps
+        // its panel over an override-redirect window and gives none the keyboard. A full-screen
+        // window is put above everything on its output and is given the keyboard.
+        SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "0");
+        return SDL_CreateWindow(title, bounds.x, bounds.y, bounds.w, bounds.h,
+                                SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP |
+                                    SDL_WINDOW_SKIP_TASKBAR);
+    }
     if (OnX11()) {
         // Left set: a renderer may make the X window again (to add OpenGL), and it must stay ours.
         SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
@@ -198,8 +223,9 @@ void X11FollowWindow(SDL_Window* window) {
 DesktopHold::DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& monitors)
     : screen_(screenWindow), x11_(OnX11()) {
     monitors_ = monitors.empty() ? std::vector<SDL_Rect>(1) : monitors;
-    for (size_t i = 1; i < monitors.size(); ++i) {
-        if (SDL_Window* cover = CreateSaverWindow(monitors[i], static_cast<int>(i), "Orvanel")) {
+    const std::vector<SDL_Rect> covered = Covers(monitors_);
+    for (size_t i = 0; i < covered.size(); ++i) {
+        if (SDL_Window* cover = CreateSaverWindow(covered[i], static_cast<int>(i + 1), kCoverTitle)) {
             covers_.push_back(cover);
             Paint(cover);
         }
@@ -215,11 +241,13 @@ DesktopHold::DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& 
         if (X11Of(screen_, x)) {
             randrEvents_ = X11WatchDesktop(x.display);
             screenSize_ = X11ScreenBounds(x.display);
+            xwayland_ = X11IsXWayland(x.display);
+            stateChanged_ = xwayland_;
         }
         SDL_AddEventWatch(Watch, this);
         Keep();
         // At start another client may hold a grab a moment longer (a menu, a key binding).
-        for (int attempt = 0; attempt < 20 && !(keyboardHeld_ && pointerHeld_); ++attempt) {
+        for (int attempt = 0; attempt < 20 && !((keyboardHeld_ || xwayland_) && pointerHeld_); ++attempt) {
             if (attempt) SDL_Delay(50);
             Grab();
         }
@@ -267,7 +295,9 @@ void DesktopHold::Grab() {
 #ifdef WIN16_HAVE_X11
     X11Window x;
     if (!X11Of(screen_, x)) return;
-    if (!keyboardHeld_)
+    // On XWayland the compositor has the keyboard, and an X grab holds off X clients alone; kwin
+    // then gives the X server's windows no key at all (measured), so none is taken there.
+    if (!keyboardHeld_ && !xwayland_)
         keyboardHeld_ = XGrabKeyboard(x.display, x.window, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
     if (!pointerHeld_) {
         // Kept on the primary monitor, where the screen is: every move the pointer makes is a
@@ -301,22 +331,21 @@ void DesktopHold::Keep() {
 
 bool DesktopHold::Retake() {
     if (x11_ && regrab_) keyboardHeld_ = pointerHeld_ = regrab_ = false;
-    if (!x11_ || (keyboardHeld_ && pointerHeld_)) return false;
+    // On XWayland no keyboard grab is asked for (see Grab): the pointer's is all there is to hold.
+    if (!x11_ || ((keyboardHeld_ || xwayland_) && pointerHeld_)) return false;
     Grab();
-    return !(keyboardHeld_ && pointerHeld_);
+    return !((keyboardHeld_ || xwayland_) && pointerHeld_);
 }
 
-// The screen's window on the first monitor, a cover on each other one, and one cover under
-// them all over the whole screen where the monitors leave part of it unshown (a screen grown
-// past its monitors). The program's screen keeps its size: the presenter letterboxes it.
-void DesktopHold::LayOut(const std::vector<SDL_Rect>& monitors) {
-    if (monitors.empty()) return;
-    SDL_SetWindowPosition(screen_, monitors[0].x, monitors[0].y);
-    SDL_SetWindowSize(screen_, monitors[0].w, monitors[0].h);
-    std::vector<SDL_Rect> wanted(monitors.begin() + 1, monitors.end());
+// The covers for the screen's monitors: one on each but the first (the screen's window's), and
+// first of all, under them, one over the whole screen where the monitors leave part of it
+// unshown (a screen grown past its monitors).
+std::vector<SDL_Rect> DesktopHold::Covers(const std::vector<SDL_Rect>& monitors) const {
+    std::vector<SDL_Rect> wanted;
+    if (!monitors.empty()) wanted.assign(monitors.begin() + 1, monitors.end());
 #ifdef WIN16_HAVE_X11
     X11Window x;
-    if (X11Of(screen_, x)) {
+    if (x11_ && X11Of(screen_, x)) {
         const SDL_Rect screen = X11ScreenBounds(x.display);
         long long shown = 0;
         for (const SDL_Rect& m : monitors) {
@@ -326,6 +355,16 @@ void DesktopHold::LayOut(const std::vector<SDL_Rect>& monitors) {
         if (shown < static_cast<long long>(screen.w) * screen.h) wanted.insert(wanted.begin(), screen);
     }
 #endif
+    return wanted;
+}
+
+// The screen's window on the first monitor, covers for the rest. The program's screen keeps its
+// size: the presenter letterboxes it.
+void DesktopHold::LayOut(const std::vector<SDL_Rect>& monitors) {
+    if (monitors.empty()) return;
+    SDL_SetWindowPosition(screen_, monitors[0].x, monitors[0].y);
+    SDL_SetWindowSize(screen_, monitors[0].w, monitors[0].h);
+    const std::vector<SDL_Rect> wanted = Covers(monitors);
     while (covers_.size() > wanted.size()) {
         SDL_DestroyWindow(covers_.back());
         covers_.pop_back();
@@ -334,7 +373,7 @@ void DesktopHold::LayOut(const std::vector<SDL_Rect>& monitors) {
         if (i < covers_.size()) {
             SDL_SetWindowPosition(covers_[i], wanted[i].x, wanted[i].y);
             SDL_SetWindowSize(covers_[i], wanted[i].w, wanted[i].h);
-        } else if (SDL_Window* cover = CreateSaverWindow(wanted[i], static_cast<int>(i + 1), "Orvanel")) {
+        } else if (SDL_Window* cover = CreateSaverWindow(wanted[i], static_cast<int>(i + 1), kCoverTitle)) {
             covers_.push_back(cover);
             Follow(cover);
         }
@@ -360,7 +399,20 @@ void DesktopHold::Tick() {
             lastRaise_ = nextRaise_ = SDL_GetTicks();
         }
     }
-    if (!restacked_ || SDL_TICKS_PASSED(nextRaise_, SDL_GetTicks()) == SDL_FALSE) return;
+    if (xwayland_ && std::exchange(stateChanged_, false)) {
+        // A full-screen request made before the compositor's window manager took the window
+        // (weston) is lost: asked again, a few times at most, when the window's state changes.
+        bool all = true;
+        std::vector<SDL_Window*> ours = covers_;
+        ours.push_back(screen_);
+        for (SDL_Window* w : ours) {
+            X11Window o;
+            if (X11Of(w, o) && !X11FullScreen(o.display, o.window)) all = false;
+        }
+        if (!all) ++fullScreenAsks_;
+        if (all && !fullScreenAt_) fullScreenAt_ = SDL_GetTicks();
+    }
+    if (!restacked_ || !SDL_TICKS_PASSED(SDL_GetTicks(), nextRaise_)) return;
     restacked_ = false;
     std::vector<unsigned long> ours;
     for (SDL_Window* cover : covers_) {
@@ -377,8 +429,15 @@ void DesktopHold::Tick() {
 #endif
 }
 
+bool DesktopHold::Settling() const {
+    if (!xwayland_) return false;
+    if (!fullScreenAt_) return fullScreenAsks_ < kMostFullScreenAsks;
+    return !SDL_TICKS_PASSED(SDL_GetTicks(), *fullScreenAt_ + kSettleMs);
+}
+
 std::optional<uint32_t> DesktopHold::Due() const {
     if (screenMoved_) return SDL_GetTicks();
+    if (fullScreenAt_ && Settling()) return *fullScreenAt_ + kSettleMs;
     if (restacked_) return nextRaise_;
     return std::nullopt;
 }
@@ -413,6 +472,9 @@ int DesktopHold::Watch(void* self, SDL_Event* e) {
                 hold->restacked_ = true;
             else  // uncovered: the window that was over ours went, perhaps with a grab we asked for in vain
                 hold->Grab();
+            break;
+        case PropertyNotify:
+            if (hold->xwayland_ && hold->fullScreenAsks_ < kMostFullScreenAsks) hold->stateChanged_ = true;
             break;
         case MapNotify:
         case ConfigureNotify:
@@ -450,6 +512,15 @@ int DesktopHold::Watch(void* self, SDL_Event* e) {
 #endif
             break;
         }
+    }
+#endif
+#ifdef WIN16_HAVE_X11
+    // A window manager that offers the focus (WM_TAKE_FOCUS, which SDL's windows take part in,
+    // as kwin sends it) is answered by taking it, once for each offer: no loop.
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_TAKE_FOCUS &&
+        SDL_GetWindowFromID(e->window.windowID) == hold->screen_) {
+        X11Window x;
+        if (X11Of(hold->screen_, x)) FocusQuietly(x);
     }
 #endif
     if (e->type == SDL_WINDOWEVENT && SDL_GetWindowFromID(e->window.windowID) == hold->screen_ &&

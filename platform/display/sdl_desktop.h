@@ -83,12 +83,16 @@ public:
     bool TakeScreenChange() { return std::exchange(screenChanged_, false); }
     // On X11, where the saver's windows are its own to place.
     bool X11() const { return x11_; }
+    // On XWayland, until the compositor's window manager has made the windows full screen (and a
+    // moment after): the window moves under the pointer as it is placed, which is no travel.
+    bool Settling() const;
 
 private:
     static int SDLCALL Watch(void* self, SDL_Event* e);
     void Paint(SDL_Window* cover);
     void Keep();
     void Grab();
+    std::vector<SDL_Rect> Covers(const std::vector<SDL_Rect>& monitors) const;
     void LayOut(const std::vector<SDL_Rect>& monitors);
     void Follow(SDL_Window* cover);
 
@@ -102,6 +106,10 @@ private:
     bool restacked_ = false;    // another window may lie over ours
     bool screenMoved_ = false;  // the screen or its monitors changed
     bool screenChanged_ = false;
+    bool xwayland_ = false;     // managed full-screen windows, not override-redirect ones
+    bool stateChanged_ = false; // a window manager may have changed our windows' state
+    int fullScreenAsks_ = 0;
+    std::optional<uint32_t> fullScreenAt_;  // when every window was seen full screen
     SDL_Rect screenSize_{0, 0, 0, 0};  // the root's, as last laid out
     uint32_t lastRaise_ = 0, nextRaise_ = 0, raiseGap_ = 0;
     bool regrab_ = false;  // SDL let go of the grabs while handling the last batch of events

@@ -116,7 +116,14 @@ public:
         // firing (a locker after the saver).
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         if (!WaylandSeatPresent(error)) return false;
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        int started = SDL_Init(SDL_INIT_VIDEO);
+        if (started != 0 && std::strstr(SDL_GetError(), "No available displays")) {
+            // An X server with no output lit (a virtual server, every monitor off) still has a
+            // screen: SDL takes it as one display when it does not ask RandR for outputs.
+            SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+            started = SDL_Init(SDL_INIT_VIDEO);
+        }
+        if (started != 0) {
             error = std::string("cannot open a display (") + SDL_GetError() + ")";
             return false;
         }
@@ -212,6 +219,12 @@ public:
         // Between the core's calls: the screen can move out of a surface that is going.
         if (giveBack_ && presenter_->WantsScreenBack()) std::exchange(giveBack_, nullptr)();
         Present();
+        // The window changed size under the lent screen (a compositor's window manager placing
+        // it): taken back and shown now, not after the next input.
+        if (giveBack_ && presenter_->WantsScreenBack()) {
+            std::exchange(giveBack_, nullptr)();
+            Present();
+        }
         if (!events_.empty()) return true;
         if (WindowGone()) return false;
         SDL_Event e;
@@ -321,7 +334,7 @@ private:
         if (!hold_) return;
         hold_->Retake();
         hold_->Tick();
-        if (hold_->TakeScreenChange()) input_->Rebase();
+        if (hold_->TakeScreenChange() || hold_->Settling()) input_->Rebase();
     }
 
     // The desktop asks the window to close: the program decides what that means.

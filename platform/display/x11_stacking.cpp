@@ -1,12 +1,14 @@
 #include "x11_stacking.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #ifdef WIN16_HAVE_XRANDR
 #include <X11/extensions/Xrandr.h>
 #endif
 
 #include <algorithm>
+#include <string>
 
 namespace win16::display {
 
@@ -105,6 +107,55 @@ std::vector<SDL_Rect> X11RandrMonitors(::Display* display) {
     (void)display;
 #endif
     return monitors;
+}
+
+bool X11IsXWayland(::Display* display) {
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) return true;
+    bool xwayland = false;
+#ifdef WIN16_HAVE_XRANDR
+    int major = 0, minor = 0;
+    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 105)
+        return false;
+    int count = 0;
+    XRRMonitorInfo* info = XRRGetMonitors(display, DefaultRootWindow(display), False, &count);
+    for (int i = 0; info && i < count && !xwayland; ++i) {
+        if (char* name = XGetAtomName(display, info[i].name)) {
+            xwayland = std::string(name).rfind("XWAYLAND", 0) == 0;
+            XFree(name);
+        }
+    }
+    if (info) XRRFreeMonitors(info);
+#endif
+    return xwayland;
+}
+
+bool X11FullScreen(::Display* display, unsigned long window) {
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool is = false;
+    if (XGetWindowProperty(display, window, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) is = is || atoms[i] == fullScreen;
+    }
+    if (data) XFree(data);
+    if (is) return true;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = state;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // add
+    e.xclient.data.l[1] = static_cast<long>(fullScreen);
+    e.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(display);
+    return false;
 }
 
 SDL_Rect X11ScreenBounds(::Display* display) {

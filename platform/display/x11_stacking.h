@@ -25,6 +25,14 @@ bool X11OthersAbove(_XDisplay* display, const std::vector<unsigned long>& ours);
 // with no monitor at all).
 std::vector<SDL_Rect> X11RandrMonitors(_XDisplay* display);
 
+// Whether the X server is XWayland (a Wayland compositor's X server): its extension says so
+// (from XWayland 23 on), or its RandR monitors' names.
+bool X11IsXWayland(_XDisplay* display);
+
+// Whether `window` is full screen (_NET_WM_STATE_FULLSCREEN); if not, asks the window manager
+// for it, as a client asks once its window is mapped.
+bool X11FullScreen(_XDisplay* display, unsigned long window);
+
 // The root window's size.
 SDL_Rect X11ScreenBounds(_XDisplay* display);
 

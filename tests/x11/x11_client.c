@@ -7,6 +7,15 @@
  *                              destroyed at once, before the answers come
  *   x11_client wm-ready        exit 0 when a window manager manages the root window, 1 if not
  *   x11_client cover SECONDS   maps a window over the whole screen for SECONDS, then ends
+ *   x11_client cm-ready        exit 0 when a compositing manager runs, 1 if not
+ *   x11_client covered override|normal MS
+ *                              maps a magenta window over the whole screen (override-redirect, or
+ *                              a normal one, put above by lowering the Orvanel windows under it
+ *                              once the window manager shows it: a restack as a window manager
+ *                              makes), then waits up to MS ms for a window named Orvanel to lie
+ *                              above it; prints
+ *                              "covered after N ms" or "not covered", and keeps the window until
+ *                              stdin closes; exit 0 when covered in time
  * DISPLAY names the server. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,6 +23,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 static int Close(Display* d, Window w) {
@@ -111,9 +121,102 @@ static int Cover(Display* d, int seconds) {
     return 0;
 }
 
+static int CmReady(Display* d) {
+    char name[32];
+    snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(d));
+    return XGetSelectionOwner(d, XInternAtom(d, name, False)) != None ? 0 : 1;
+}
+
+static long long NowMs(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
+/* The child of the root that holds w (w itself, or the window manager's frame around it). */
+static Window TopLevel(Display* d, Window w) {
+    Window root = 0, parent = 0, *children = NULL;
+    unsigned n = 0;
+    for (;;) {
+        if (!XQueryTree(d, w, &root, &parent, &children, &n)) return w;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return w;
+        w = parent;
+    }
+}
+
+/* Whether a viewable window named Orvanel lies above `mine` among the root's children. */
+static int OrvanelAbove(Display* d, Window mine) {
+    Window root = 0, parent = 0, *children = NULL;
+    unsigned n = 0;
+    int seenMine = 0, above = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return 0;
+    for (unsigned i = 0; i < n && !above; ++i) { /* bottom to top */
+        if (children[i] == mine) {
+            seenMine = 1;
+            continue;
+        }
+        char* name = NULL;
+        XWindowAttributes a;
+        if (seenMine && XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
+            XFetchName(d, children[i], &name) && name) {
+            above = strcmp(name, "Orvanel") == 0;
+        }
+        if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    return above;
+}
+
+static void LowerOrvanel(Display* d) {
+    Window root = 0, parent = 0, *children = NULL;
+    unsigned n = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return;
+    for (unsigned i = 0; i < n; ++i) {
+        char* name = NULL;
+        if (XFetchName(d, children[i], &name) && name && strcmp(name, "Orvanel") == 0) XLowerWindow(d, children[i]);
+        if (name) XFree(name);
+    }
+    if (children) XFree(children);
+}
+
+static int Covered(Display* d, const char* kind, int ms) {
+    int s = DefaultScreen(d);
+    int override = strcmp(kind, "override") == 0;
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = override;
+    attributes.background_pixel = 0xFF00FF; /* magenta on a 24-bit TrueColor screen */
+    attributes.event_mask = StructureNotifyMask;
+    Window w = XCreateWindow(d, DefaultRootWindow(d), 0, 0, (unsigned)DisplayWidth(d, s), (unsigned)DisplayHeight(d, s), 0,
+                             CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask,
+                             &attributes);
+    XStoreName(d, w, "magenta");
+    XMapRaised(d, w);
+    for (;;) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == MapNotify && e.xmap.window == w) break;
+    }
+    if (!override) LowerOrvanel(d);
+    XSync(d, False);
+    long long start = NowMs();
+    Window top = TopLevel(d, w);
+    int covered = 0;
+    long long took = 0;
+    while (!(covered = OrvanelAbove(d, top)) && (took = NowMs() - start) <= ms) usleep(5000);
+    took = NowMs() - start;
+    if (covered) printf("covered after %lld ms\n", took);
+    else printf("not covered\n");
+    fflush(stdout);
+    char line[16];
+    while (fgets(line, sizeof line, stdin)) {
+    }
+    return covered && took <= ms ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: x11_client close WINDOW | grab | grab-pointer | vanish N WINDOW | wm-ready | cover SECONDS\n");
+        fprintf(stderr, "usage: x11_client close WINDOW | grab | grab-pointer | vanish N WINDOW | wm-ready | cover SECONDS | cm-ready | covered KIND MS\n");
         return 2;
     }
     Display* d = XOpenDisplay(NULL);
@@ -134,6 +237,10 @@ int main(int argc, char** argv) {
         status = WmReady(d);
     else if (strcmp(argv[1], "cover") == 0 && argc == 3)
         status = Cover(d, atoi(argv[2]));
+    else if (strcmp(argv[1], "cm-ready") == 0)
+        status = CmReady(d);
+    else if (strcmp(argv[1], "covered") == 0 && argc == 4)
+        status = Covered(d, argv[2], atoi(argv[3]));
     else
         fprintf(stderr, "x11_client: unknown command\n");
     XCloseDisplay(d);
