@@ -329,6 +329,16 @@ void DesktopHold::Keep() {
 #endif
 }
 
+// A grab lost while another window lies over ours (the pointer over it) is lost again as SDL
+// handles the crossing our grab makes: taken back at once only now and then, so that the two
+// do not answer each other for ever and the events stop; Retake takes it after the batch.
+void DesktopHold::GrabAgain() {
+    const uint32_t now = SDL_GetTicks();
+    if (lastGrabAgain_ && !SDL_TICKS_PASSED(now, lastGrabAgain_ + kGrabAgainGapMs)) return;
+    lastGrabAgain_ = now;
+    Grab();
+}
+
 bool DesktopHold::Retake() {
     if (x11_ && regrab_) keyboardHeld_ = pointerHeld_ = regrab_ = false;
     // On XWayland no keyboard grab is asked for (see Grab): the pointer's is all there is to hold.
@@ -489,18 +499,19 @@ int DesktopHold::Watch(void* self, SDL_Event* e) {
         case FocusOut:
             if (xe.xfocus.mode == NotifyUngrab) {
                 hold->keyboardHeld_ = false;
-                hold->Grab();
+                hold->GrabAgain();
             }
             break;
         case EnterNotify:
         case LeaveNotify:
             if (xe.xcrossing.mode == NotifyUngrab) {
                 hold->pointerHeld_ = false;
-                hold->Grab();
+                hold->GrabAgain();
             }
             // SDL lets go of both grabs as it handles the pointer entering its window, after this
             // watch has seen the event and without a word: they are taken again once it is done.
-            if (xe.type == EnterNotify) hold->regrab_ = true;
+            // Only an ordinary enter: the crossings a grab of ours makes would start it all again.
+            if (xe.type == EnterNotify && xe.xcrossing.mode == NotifyNormal) hold->regrab_ = true;
             break;
         default:
 #ifdef WIN16_HAVE_XRANDR
@@ -527,7 +538,7 @@ int DesktopHold::Watch(void* self, SDL_Event* e) {
         (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST || e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
          e->window.event == SDL_WINDOWEVENT_SHOWN)) {
         hold->keyboardHeld_ = hold->pointerHeld_ = false;
-        hold->Grab();
+        hold->GrabAgain();
     }
     return 0;
 }

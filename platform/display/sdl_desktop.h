@@ -112,6 +112,9 @@ private:
     std::optional<uint32_t> fullScreenAt_;  // when every window was seen full screen
     SDL_Rect screenSize_{0, 0, 0, 0};  // the root's, as last laid out
     uint32_t lastRaise_ = 0, nextRaise_ = 0, raiseGap_ = 0;
+    void GrabAgain();
+    static constexpr uint32_t kGrabAgainGapMs = 50;
+    uint32_t lastGrabAgain_ = 0;
     bool regrab_ = false;  // SDL let go of the grabs while handling the last batch of events
 };
 
