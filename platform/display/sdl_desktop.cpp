@@ -329,17 +329,19 @@ void DesktopHold::Keep() {
 #endif
 }
 
-// A grab lost while another window lies over ours (the pointer over it) is lost again as SDL
-// handles the crossing our grab makes: taken back at once only now and then, so that the two
-// do not answer each other for ever and the events stop; Retake takes it after the batch.
+// A grab lost is taken back at once, before another client can take it. But SDL 2.26 lets go
+// of both grabs at every enter, the one our own grab makes too when another window lies under
+// the pointer: the two would answer each other for ever and no other event would get through.
+// So after a few such rounds in one batch of events the grab waits for Retake, after the batch.
 void DesktopHold::GrabAgain() {
-    const uint32_t now = SDL_GetTicks();
-    if (lastGrabAgain_ && !SDL_TICKS_PASSED(now, lastGrabAgain_ + kGrabAgainGapMs)) return;
-    lastGrabAgain_ = now;
+    if (ownCrossing_ && ++ownRegrabs_ > kMostOwnRegrabs) return;
+    ownCrossing_ = false;
     Grab();
 }
 
 bool DesktopHold::Retake() {
+    ownCrossing_ = false;
+    ownRegrabs_ = 0;
     if (x11_ && regrab_) keyboardHeld_ = pointerHeld_ = regrab_ = false;
     // On XWayland no keyboard grab is asked for (see Grab): the pointer's is all there is to hold.
     if (!x11_ || ((keyboardHeld_ || xwayland_) && pointerHeld_)) return false;
@@ -504,14 +506,14 @@ int DesktopHold::Watch(void* self, SDL_Event* e) {
             break;
         case EnterNotify:
         case LeaveNotify:
+            if (xe.type == EnterNotify && xe.xcrossing.mode == NotifyGrab) hold->ownCrossing_ = true;
             if (xe.xcrossing.mode == NotifyUngrab) {
                 hold->pointerHeld_ = false;
                 hold->GrabAgain();
             }
             // SDL lets go of both grabs as it handles the pointer entering its window, after this
             // watch has seen the event and without a word: they are taken again once it is done.
-            // Only an ordinary enter: the crossings a grab of ours makes would start it all again.
-            if (xe.type == EnterNotify && xe.xcrossing.mode == NotifyNormal) hold->regrab_ = true;
+            if (xe.type == EnterNotify) hold->regrab_ = true;
             break;
         default:
 #ifdef WIN16_HAVE_XRANDR
@@ -538,7 +540,7 @@ int DesktopHold::Watch(void* self, SDL_Event* e) {
         (e->window.event == SDL_WINDOWEVENT_FOCUS_LOST || e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
          e->window.event == SDL_WINDOWEVENT_SHOWN)) {
         hold->keyboardHeld_ = hold->pointerHeld_ = false;
-        hold->GrabAgain();
+        hold->Grab();
     }
     return 0;
 }

@@ -113,8 +113,9 @@ private:
     SDL_Rect screenSize_{0, 0, 0, 0};  // the root's, as last laid out
     uint32_t lastRaise_ = 0, nextRaise_ = 0, raiseGap_ = 0;
     void GrabAgain();
-    static constexpr uint32_t kGrabAgainGapMs = 50;
-    uint32_t lastGrabAgain_ = 0;
+    static constexpr int kMostOwnRegrabs = 4;
+    bool ownCrossing_ = false;  // a grab of ours just moved the pointer into our window
+    int ownRegrabs_ = 0;        // grabs taken again at once after such a crossing, this batch
     bool regrab_ = false;  // SDL let go of the grabs while handling the last batch of events
 };
 

@@ -243,15 +243,14 @@ public:
         } else if (timeout > 0) {
             if (SDL_WaitEventTimeout(&e, timeout)) Take(e);
         }
-        while (SDL_PollEvent(&e)) Take(e);
+        TakeBatch();
         Hold();
         input_->Flush(events_);
         return !WindowGone();
     }
 
     bool NextEvent(Event& event) override {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) Take(e);
+        TakeBatch();
         Hold();
         input_->Flush(events_);
         if (events_.empty()) return false;
@@ -301,6 +300,15 @@ public:
     }
 
 private:
+    // What the desktop has sent, a bounded batch at a time: a desktop that never stops sending (SDL
+    // and the hold answering each other's grabs while another window lies under the pointer)
+    // must not keep the hold from its turn, which raises the saver and so ends that.
+    void TakeBatch() {
+        SDL_Event e;
+        for (int n = 0; n < kMostEventsABatch && SDL_PollEvent(&e); ++n) Take(e);
+    }
+    static constexpr int kMostEventsABatch = 256;
+
     void Take(const SDL_Event& e) {
         if (hold_ && hold_->Handle(e)) return;
         if (input_->Take(e, events_)) return;
