@@ -573,6 +573,21 @@ int main(int argc, char** argv) {
         Row(name, m[0], "SDL", m[1], 1.0, "< 1");
         Row("", m[0], "floor", m[2], 2.0, "<= 2");
     }
+    // A run-length picture against the same picture uncompressed, in turn.
+    for (auto [rle, plain] : {std::pair{"rle8_noisy_1920x1080", "pal8_1920x1080"}, {"rle4_noisy_1920x1080", "pal4_1920x1080"}}) {
+        auto tick = [&](const char* name) {
+            return [&world, name] {
+                Converted c;
+                auto t0 = Clock::now();
+                if (!LoadAndConvert(world.window, std::string(name) + ".bmp", c)) std::exit(1);
+                auto t1 = Clock::now();
+                ReleaseConverted(world.window, c);
+                return Seconds(t0, t1);
+            };
+        };
+        auto m = Interleaved(quick ? 3 : 21, {tick(rle), tick(plain)});
+        Row(rle, m[0], "plain", m[1], 2.0, "<= 2");  // plain: the same picture, 8 or 4 bits uncompressed
+    }
     ReleasePicture();
 
     std::printf("\n| %-28s | %12s | %-6s %12s | %6s | %s\n", "reveal (unpaced)", "BitBlt", "vs", "plain loops",

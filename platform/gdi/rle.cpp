@@ -63,8 +63,16 @@ inline void Fill2(uint32_t* row, const RleTarget& t, int x, int n, uint32_t a, u
     if (i < m) out[i] = a;
 }
 
-// Decodes until the stream ends; (x, y) is where it stopped.
-template <bool kRle4>
+// Short runs as sixteen pixels, for a target that clears what the stream skips: every pixel of
+// the row from the stream's position on is written again later, by a run or by the clearing
+// of what is skipped, so the pixels written past a short run's end are put right before anyone
+// reads them. A fixed count of stores is cheaper than a loop whose length the branch predictor
+// must guess (a dithered picture's runs are a few pixels each).
+constexpr int kShortRun = 16;
+
+// Decodes until the stream ends; (x, y) is where it stopped. `kOverrun` only with t.clearSkipped
+// and every column inside dst (t.lo == 0, t.hi == the width, t.ox == 0).
+template <bool kRle4, bool kOverrun>
 void Decode(const uint8_t* data, size_t size, const uint32_t* lut, const RleTarget& t, int& x, int& y) {
     const int height = t.info.height;
     // Columns past the width are dropped; x stops growing there, so no stream overflows it.
@@ -76,7 +84,11 @@ void Decode(const uint8_t* data, size_t size, const uint32_t* lut, const RleTarg
         const uint8_t count = data[pos], value = data[pos + 1];
         pos += 2;
         if (count) {
-            if (out) {
+            if (kOverrun && out && count <= kShortRun && x + kShortRun <= t.info.width) {
+                uint32_t* o = out + x;
+                const uint32_t a = kRle4 ? lut[value >> 4] : lut[value], b = kRle4 ? lut[value & 15] : a;
+                for (int i = 0; i < kShortRun; i += 2) o[i] = a, o[i + 1] = b;
+            } else if (out) {
                 if constexpr (kRle4)
                     Fill2(out, t, x, count, lut[value >> 4], lut[value & 15]);
                 else
@@ -113,7 +125,17 @@ void Decode(const uint8_t* data, size_t size, const uint32_t* lut, const RleTarg
         default: {  // absolute run of `value` pixels
             const size_t bytes = kRle4 ? (value + 1u) / 2 : value;
             if (pos + bytes > size) return;
-            if (out) {
+            if (kOverrun && out && value <= kShortRun && x + kShortRun <= t.info.width &&
+                pos + (kRle4 ? kShortRun / 2 : kShortRun) <= size) {
+                const uint8_t* in = data + pos;  // the bytes read past the run are still the stream's
+                uint32_t* o = out + x;
+                for (int k = 0; k < kShortRun; ++k) {
+                    if constexpr (kRle4)
+                        o[k] = lut[(k & 1) ? in[k / 2] & 15 : in[k / 2] >> 4];
+                    else
+                        o[k] = lut[in[k]];
+                }
+            } else if (out) {
                 const uint8_t* in = data + pos;
                 const int from = std::max(x, t.lo), to = std::min(x + static_cast<int>(value), t.hi);
                 for (int i = from; i < to; ++i) {
@@ -149,9 +171,11 @@ void ConvertRle(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines
                           oy == 0 && info.width == dst.width && info.height == dst.height;
     int x = 0, y = 0;
     if (info.compression == BI_RLE4)
-        Decode<true>(bits, info.sizeImage, lut, target, x, y);
+        target.clearSkipped ? Decode<true, true>(bits, info.sizeImage, lut, target, x, y)
+                            : Decode<true, false>(bits, info.sizeImage, lut, target, x, y);
     else
-        Decode<false>(bits, info.sizeImage, lut, target, x, y);
+        target.clearSkipped ? Decode<false, true>(bits, info.sizeImage, lut, target, x, y)
+                            : Decode<false, false>(bits, info.sizeImage, lut, target, x, y);
     target.SkippedFrom(x, y);
 }
 

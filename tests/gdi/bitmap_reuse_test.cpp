@@ -128,3 +128,109 @@ TEST_F(BitmapReuseTest, RunLengthPictureLeavesWhatItSkipsBlack) {
         DeleteObject(Obj(bitmap));
     }
 }
+
+// A plain decoding of a run-length stream, pixel by pixel: the colour index of every pixel
+// (bottom row first), -1 where the stream draws nothing.
+std::vector<int> PlainRle(const std::vector<uint8_t>& d, bool rle4, int w, int h) {
+    std::vector<int> out(static_cast<size_t>(w) * h, -1);
+    auto put = [&](int x, int y, int index) {
+        if (x < w && y < h) out[static_cast<size_t>(y) * w + x] = index;
+    };
+    size_t p = 0;
+    int x = 0, y = 0;
+    while (p + 2 <= d.size() && y < h) {
+        const int count = d[p], value = d[p + 1];
+        p += 2;
+        if (count) {
+            for (int i = 0; i < count; ++i) put(x + i, y, rle4 ? ((i & 1) ? value & 15 : value >> 4) : value);
+            x = std::min(x + count, w + 1);
+        } else if (value == 0) {
+            x = 0, ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (p + 2 > d.size()) break;
+            x = std::min(x + d[p], w + 1), y += d[p + 1];
+            p += 2;
+        } else {
+            const size_t bytes = rle4 ? (value + 1) / 2 : value;
+            if (p + bytes > d.size()) break;
+            for (int i = 0; i < value; ++i) put(x + i, y, rle4 ? ((i & 1) ? d[p + i / 2] & 15 : d[p + i / 2] >> 4) : d[p + i]);
+            x = std::min(x + value, w + 1);
+            p += (bytes + 1) & ~size_t{1};
+        }
+    }
+    return out;
+}
+
+// Random run-length streams into reused memory (where the decoder writes short runs whole and
+// relies on clearing what it skips) against the plain decoding above: runs and absolute runs of
+// every length, cut at the right edge, deltas within a row and over rows, ends of line anywhere,
+// an end of picture, a stream that just stops (in the middle of a run, too).
+TEST_F(BitmapReuseTest, RandomRunLengthStreamsIntoReusedMemoryDecodeAsPlainly) {
+    constexpr int kSize = 256;  // 256 KB of pixels: kept for reuse
+    std::vector<Rgb> table;
+    for (int i = 0; i < 256; ++i)
+        table.push_back({static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)});
+    for (DWORD compression : {DWORD{BI_RLE8}, DWORD{BI_RLE4}}) {
+        const bool rle4 = compression == BI_RLE4;
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE((rle4 ? "RLE4 seed " : "RLE8 seed ") + std::to_string(seed));
+            uint32_t s = seed * 2654435761u;
+            auto rnd = [&](uint32_t n) {
+                s = s * 1103515245u + 12345u;
+                return (s >> 8) % n;
+            };
+            std::vector<uint8_t> stream;
+            int rows = 0;
+            const int stopRow = seed % 3 == 0 ? static_cast<int>(rnd(kSize)) : kSize;
+            while (rows < stopRow) {
+                const uint32_t kind = rnd(20);
+                if (kind < 9) {  // an encoded run, now and then long (past the right edge)
+                    stream.push_back(static_cast<uint8_t>(1 + rnd(kind == 0 ? 255 : 24)));
+                    stream.push_back(static_cast<uint8_t>(rnd(256)));
+                } else if (kind < 16) {  // an absolute run, padded to 16 bits
+                    const int n = 3 + static_cast<int>(rnd(kind == 9 ? 200 : 22));
+                    stream.push_back(0);
+                    stream.push_back(static_cast<uint8_t>(n));
+                    const int bytes = rle4 ? (n + 1) / 2 : n;
+                    for (int k = 0; k < bytes + (bytes & 1); ++k) stream.push_back(static_cast<uint8_t>(rnd(256)));
+                } else if (kind < 18) {  // a delta
+                    const int dy = static_cast<int>(rnd(3));
+                    stream.insert(stream.end(), {0, 2, static_cast<uint8_t>(rnd(30)), static_cast<uint8_t>(dy)});
+                    rows += dy;
+                } else {  // an end of line, wherever the row is
+                    stream.insert(stream.end(), {0, 0});
+                    ++rows;
+                }
+            }
+            if (seed % 3 == 0) stream.insert(stream.end(), {0, 1});
+            if (seed % 3 == 1) stream.resize(stream.size() * 3 / 4 + 1);  // stops anywhere
+            const std::vector<int> painted = PlainRle(stream, rle4, kSize, kSize);
+            {  // white memory of this size left behind, for the bitmap below
+                MemoryBitmap white(sdc, kSize, kSize);
+                PatBlt(white.dc, 0, 0, kSize, kSize, WHITENESS);
+            }
+            Dib dib = MakeHeader(kSize, kSize, rle4 ? 4 : 8, rle4 ? 16 : 256, compression);
+            dib.header().biSizeImage = static_cast<DWORD>(stream.size());
+            AddColors(dib, std::vector<Rgb>(table.begin(), table.begin() + (rle4 ? 16 : 256)));
+            HBITMAP bitmap = CreateCompatibleBitmap(sdc, kSize, kSize);
+            ASSERT_EQ(SetDIBits(sdc, bitmap, 0, kSize, stream.data(), dib.bmi(), DIB_RGB_COLORS), kSize);
+            HDC dc = CreateCompatibleDC(sdc);
+            HGDIOBJ old = SelectObject(dc, Obj(bitmap));
+            long differ = 0, drawn = 0;
+            for (int py = 0; py < kSize; ++py)
+                for (int px = 0; px < kSize; ++px) {
+                    const int index = painted[static_cast<size_t>(kSize - 1 - py) * kSize + px];
+                    drawn += index >= 0;
+                    const COLORREF want = index < 0 ? RGB(0, 0, 0) : RGB(table[index].r, table[index].g, table[index].b);
+                    if (GetPixel(dc, px, py) != want && differ++ < 5) ADD_FAILURE() << "at " << px << "," << py;
+                }
+            EXPECT_EQ(differ, 0);
+            EXPECT_GT(drawn, kSize) << "a stream that draws next to nothing tests little";
+            SelectObject(dc, old);
+            DeleteDC(dc);
+            DeleteObject(Obj(bitmap));
+        }
+    }
+}
