@@ -17,6 +17,7 @@
 #include "saver/saver.h"
 #include "settings/settings.h"
 #include "startup/startup.h"
+#include "support/program_start.h"
 #include "win16.h"
 
 extern "C" const unsigned char orvanel_module_res[], orvanel_module_res_end[];
@@ -57,8 +58,7 @@ FuzzWorld& World() {
         w->session = std::make_unique<win16::session::PlatformSession>(
             std::make_unique<win16::display::HeadlessDisplay>(160, 120, std::nullopt), module);
 
-        AppInstance = win16::kernel::ModuleInstance();
-        LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);
+        win16::test::StartProgram();
         if (!CreateSaverWindow(AppInstance, nullptr)) {
             std::fprintf(stderr, "loader_fuzz: no saver window\n");
             std::abort();

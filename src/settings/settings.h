@@ -7,6 +7,7 @@
 #define BITMAP_COUNT 15
 #define BITMAP_NAME_SIZE 50
 #define BITMAP_KEY_SIZE 10 /* "BITMAP15" and the NUL */
+#define BITMAP_KEY_FORMAT "BITMAP%d" /* the key of entry n, from 1 */
 
 extern char BitmapTable[BITMAP_COUNT][BITMAP_NAME_SIZE];
 extern WORD DelaySeconds;

@@ -36,7 +36,7 @@ void LoadStrings(void)
 
 void BitmapKeyName(LPSTR key, int16_t index)
 {
-    wsprintf(key, "BITMAP%d", (int)(index + 1));
+    wsprintf(key, BITMAP_KEY_FORMAT, (int)(index + 1));
 }
 
 void ReadSettings(void)

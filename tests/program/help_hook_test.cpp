@@ -8,6 +8,7 @@
 #include "orvanel_ids.h"
 #include "startup/startup.h"
 #include "support/headless_session.h"
+#include "support/program_start.h"
 #include "support/temp_dir.h"
 #include "support/window_dump.h"
 #include "user/user_internal.h"
@@ -38,8 +39,7 @@ class HelpHook : public ::testing::Test {
 protected:
     void SetUp() override {
         session_ = std::make_unique<HeadlessSession>();
-        AppInstance = win16::kernel::ModuleInstance();
-        LoadString(AppInstance, 1007, SaverSection, sizeof(SaverSection));
+        win16::test::StartProgram();
         HelpMessage = RegisterWindowMessage(SaverSection);
         ASSERT_NE(HelpMessage, 0u);
         g_chainCalls.clear();

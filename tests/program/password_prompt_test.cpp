@@ -13,6 +13,7 @@
 #include "orvanel_ids.h"
 #include "password/password.h"
 #include "program/saver_fixtures.h"
+#include "support/program_start.h"
 #include "support/run_orvanel.h"
 #include "support/window_dump.h"
 
@@ -201,9 +202,7 @@ TEST(PasswordPromptRun, TheSlideshowGoesOnBehindThePrompt) {
 class PromptProcedureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppInstance = win16::kernel::ModuleInstance();
-        LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);
-        LoadStrings();
+        win16::test::StartProgram(win16::test::ProgramStrings::All);
         owner_ = MakePlainWindow();
         NoticeShowing = 0;
         NoticeDismissed = 0;
@@ -286,9 +285,7 @@ TEST_F(PromptProcedureTest, TheNoticesAnswersByMessage) {
 TEST(PromptGate, StoredPasswordIsReadAtEachOkAndTheSwitchAtEachClose) {
     // The file changes between two closes: each reads it afresh.
     win16::test::HeadlessSession session({.script = {"type abc", "key RETURN", "type xyz", "key RETURN", "key RETURN"}});
-    AppInstance = win16::kernel::ModuleInstance();
-    LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);
-    LoadStrings();
+    win16::test::StartProgram(win16::test::ProgramStrings::All);
     HWND owner = MakePlainWindow();
     std::string ini = session.PathInWindowsDir("control.ini");
     ASSERT_TRUE(win16::test::WriteWholeFile(ini, "[ScreenSaver.ORVANEL]\nPWProtected=0\n"));

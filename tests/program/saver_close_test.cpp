@@ -9,6 +9,7 @@
 
 #include "password/password.h"
 #include "program/saver_fixtures.h"
+#include "support/program_start.h"
 #include "support/run_orvanel.h"
 
 using namespace win16::test;
@@ -24,9 +25,7 @@ protected:
     explicit SaverCloseTest(std::vector<std::string> script = {}) : session_({.script = std::move(script)}) {}
 
     void SetUp() override {
-        AppInstance = win16::kernel::ModuleInstance();
-        LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);
-        LoadStrings();
+        win16::test::StartProgram(win16::test::ProgramStrings::All);
         WNDCLASS wc{};
         wc.lpfnWndProc = DefaultOnlyProc;
         wc.hInstance = AppInstance;

@@ -18,6 +18,7 @@
 #include "settings/settings.h"
 #include "startup/startup.h"
 #include "support/headless_session.h"
+#include "support/program_start.h"
 #include "win16.h"
 
 namespace win16::test {
@@ -26,8 +27,7 @@ namespace win16::test {
 // `afterTick(n)` runs after the n-th tick of the slideshow has been handled. Returns the ticks.
 // The window is still there afterwards; EndSaver destroys it.
 inline int RunSaver(const std::function<void(int tick)>& afterTick = {}) {
-    AppInstance = win16::kernel::ModuleInstance();
-    LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);
+    win16::test::StartProgram();
     NextSlot = 0;
     if (CreateSaverWindow(AppInstance, nullptr) != 1) {
         ADD_FAILURE() << "no saver window";

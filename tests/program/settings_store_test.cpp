@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 #include "startup/startup.h"
 #include "support/headless_session.h"
+#include "support/program_start.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ protected:
     void SetUp() override {
         session_ = std::make_unique<HeadlessSession>();
         // What the entry procedure does before either mode starts.
-        AppInstance = win16::kernel::ModuleInstance();
-        LoadString(AppInstance, 1007, SaverSection, sizeof(SaverSection));
-        LoadStrings();
+        win16::test::StartProgram(win16::test::ProgramStrings::All);
     }
     void TearDown() override { session_.reset(); }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "program/saver_fixtures.h"
+#include "support/program_start.h"
 #include "support/run_orvanel.h"
 
 using namespace win16::test;
@@ -248,8 +249,7 @@ TEST(SlideshowWindow, DestructionReleasesTheLastPicturesObjectsOnce) {
     ASSERT_TRUE(win16::test::WriteWholeFile(session.PathInWindowsDir("control.ini"),
                                             "[ScreenSaver.ORVANEL]\nSpeed=10\nBITMAP1=a.bmp\nBITMAP2=b.bmp\n"
                                             "BITMAP3=\n"));
-    AppInstance = win16::kernel::ModuleInstance();
-    LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);
+    win16::test::StartProgram();
     NextSlot = 0;
     win16::test::Accounting before = session.Counts();
     ASSERT_EQ(CreateSaverWindow(AppInstance, nullptr), 1);
@@ -291,8 +291,7 @@ TEST(SlideshowWindow, EraseIsAnsweredHereAndAnyTimerIdRunsAStep) {
     ASSERT_TRUE(win16::test::WriteBmp(session.PathInWindowsDir("a.bmp"), HonestBmp(16, 8, 24)));
     ASSERT_TRUE(win16::test::WriteWholeFile(session.PathInWindowsDir("control.ini"),
                                             "[ScreenSaver.ORVANEL]\nBITMAP1=a.bmp\nBITMAP2=\n"));
-    AppInstance = win16::kernel::ModuleInstance();
-    LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);
+    win16::test::StartProgram();
     NextSlot = 0;
     ASSERT_EQ(CreateSaverWindow(AppInstance, nullptr), 1);
     UpdateWindow(SaverWindow);  // the first paint, as the message loop would make it

@@ -18,6 +18,7 @@
 #include "kernel/kernel_internal.h"
 #include "startup/startup.h"
 #include "support/headless_session.h"
+#include "support/program_start.h"
 #include "support/run_orvanel.h"
 #include "support/temp_dir.h"
 
@@ -132,8 +133,7 @@ TEST(EntryProcedure, RunConfigureDialogUsesTheOwnerOnlyWhenAsked) {
     HeadlessSession session({.script = {"dump " + (win / "with.txt"), "key ESCAPE", "dump " + (win / "without.txt"),
                                         "key ESCAPE"},
                              .windowsDir = win.Path()});
-    AppInstance = win16::kernel::ModuleInstance();
-    LoadString(AppInstance, 1007, SaverSection, sizeof(SaverSection));
+    win16::test::StartProgram();
     WNDCLASS wc = {};
     wc.lpfnWndProc = OwnerProc;
     wc.hInstance = AppInstance;

@@ -38,19 +38,13 @@ def test(session, options):
         os.remove(settings)
     winetest.write_bmp8(os.path.join(session.dir, "sky.bmp"), 8, 8, [(0, 0, 255)], lambda x, y: 0)
 
-    dialog = session.start(options.scr, "/c")
-    try:
+    with session.start(options.scr, "/c") as dialog:
         windows = session.wait_for_windows(CAPTION, 1, 30)
         check(len(windows) == 1, "the configuration dialog did not open")
         session.xdotool("type", "--delay", 50, "sky.bmp")
         session.xdotool("key", "alt+a")
         session.xdotool("key", "Return")
-        code = winetest.wait_exit(dialog, 20)
-        check(code is not None, "Return did not end the configuration dialog")
-        check(code == 1, "the configuration mode ended with %d, not 1" % code)
-    finally:
-        if dialog.poll() is None:
-            dialog.kill()
+        dialog.expect_exit(1, 20, "Return")
 
     check(os.path.exists(settings), "nothing was written to %s" % settings)
     pairs = read_section(settings, "ScreenSaver.ORVANEL")

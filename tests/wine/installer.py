@@ -120,8 +120,7 @@ def test(session, options):
             check(listed == DEMO_PICTURES, "control.ini lists %s, not the demo pictures" % listed)
             log("installed: %s, SCRNSAVE.EXE=%s, the demo pictures listed" % (installed, saver))
 
-            run = session.start(saver, "/s")
-            try:
+            with session.start(saver, "/s") as run:
                 for i, picture in enumerate(expected):
                     shot, count, first = session.wait_for_screen(picture, 40, "installed%d.ppm" % (i + 1))
                     check(run.poll() is None, "the installed saver ended on its own with %s" % run.returncode)
@@ -129,10 +128,7 @@ def test(session, options):
                           (i + 1, saver_picture.describe(count, first)))
                     log("the installed saver shows demo picture %d" % (i + 1))
                 session.xdotool("mousemove_relative", "--", 10, 0)
-                check(winetest.wait_exit(run, 20) == 0, "a pointer move did not end the installed saver with 0")
-            finally:
-                if run.poll() is None:
-                    run.kill()
+                run.expect_exit(0, 20, "a pointer move")
             # The user's own changes, and a picture of their own.
             with open(settings, "ab") as f:
                 f.write(b"; my own note\r\n")

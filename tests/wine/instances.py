@@ -24,8 +24,7 @@ def test(session, options):
     if os.path.exists(settings):
         os.remove(settings)
 
-    dialog = session.start(options.scr, "/c:1234")
-    try:
+    with session.start(options.scr, "/c:1234") as dialog:
         check(len(session.wait_for_windows(CAPTION, 1, 30)) == 1, "\"/c:1234\" did not open the configuration dialog")
 
         started = time.time()
@@ -40,11 +39,7 @@ def test(session, options):
         check(len(session.windows_named(CAPTION)) == 1, "\"/p 1234\" opened a window")
 
         session.xdotool("key", "Escape")
-        code = winetest.wait_exit(dialog, 20)
-        check(code == 1, "Escape did not end the configuration with 1 (%s)" % code)
-    finally:
-        if dialog.poll() is None:
-            dialog.kill()
+        dialog.expect_exit(1, 20, "Escape")
     check(not os.path.exists(settings), "Cancel wrote the settings file")
 
 

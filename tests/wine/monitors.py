@@ -56,8 +56,7 @@ def test(session, options):
             time.sleep(0.25)
         session.xdotool("mousemove", 300, 200)
 
-        saver = session.start(options.scr, "/s")
-        try:
+        with session.start(options.scr, "/s") as saver:
             deadline = time.time() + 30
             while True:
                 shot = session.screenshot()
@@ -75,11 +74,7 @@ def test(session, options):
             session.xdotool("mousemove", 960, 300)
             time.sleep(0.3)
             session.xdotool("mousemove", 1000, 340)
-            code = winetest.wait_exit(saver, 20)
-            check(code == 0, "a mouse move over the other monitor did not end the saver with 0 (%s)" % code)
-        finally:
-            if saver.poll() is None:
-                saver.kill()
+            saver.expect_exit(0, 20, "a mouse move over the other monitor")
 
         deadline = time.time() + 20
         while right_half(session.screenshot())[1] == 0:

@@ -76,8 +76,7 @@ def linux_run(options, windir, mode, steps, name):
 
 
 def set_on_wine(session, options, password):
-    dialog = session.start(options.scr, "/c")
-    try:
+    with session.start(options.scr, "/c") as dialog:
         check(len(session.wait_for_windows(CAPTION, 1, 30)) == 1, "the configuration dialog did not open")
         session.xdotool("key", "alt+p")
         session.xdotool("key", "alt+s")
@@ -88,16 +87,11 @@ def set_on_wine(session, options, password):
         session.xdotool("key", "Return")
         check(len(session.wait_for_windows("Change Password", 0, 10)) == 0, "the new password was not taken")
         session.xdotool("key", "Return")
-        code = winetest.wait_exit(dialog, 20)
-        check(code == 1, "the configuration dialog did not end with 1 on OK (%s)" % code)
-    finally:
-        if dialog.poll() is None:
-            dialog.kill()
+        dialog.expect_exit(1, 20, "OK")
 
 
 def accepted_as_old_on_wine(session, options, password):
-    dialog = session.start(options.scr, "/c")
-    try:
+    with session.start(options.scr, "/c") as dialog:
         check(len(session.wait_for_windows(CAPTION, 1, 30)) == 1, "the configuration dialog did not open")
         session.xdotool("key", "alt+s")
         check(len(session.wait_for_windows("Change Password", 1, 10)) == 1, "Set Password did not open its dialog")
@@ -111,11 +105,7 @@ def accepted_as_old_on_wine(session, options, password):
         check(len(left) == 0, "%r was not accepted as the old password" % password)
         check(dialog.poll() is None, "the configuration dialog ended with the change-password dialog")
         session.xdotool("key", "Escape")
-        code = winetest.wait_exit(dialog, 20)
-        check(code is not None, "Escape did not end the configuration dialog")
-    finally:
-        if dialog.poll() is None:
-            dialog.kill()
+        dialog.expect_exit(None, 20, "Escape")
 
 
 def test(session, options):
@@ -151,17 +141,12 @@ def test(session, options):
         check(lines_of(wine_bytes) == lines_of(linux_bytes),
               "control.ini differs between the builds:\n%r\n%r" % (wine_bytes, linux_bytes))
 
-        saver = session.start(options.scr, "/s")
-        try:
+        with session.start(options.scr, "/s") as saver:
             saver_password.wait_for_saver(session, saver, options)
             saver_password.open_prompt(session)
             session.xdotool("type", "--delay", 50, password)
             session.xdotool("key", "Return")
-            code = winetest.wait_exit(saver, 20)
-            check(code == 0, "%r typed into the prompt did not end the saver with 0 (%s)" % (password, code))
-        finally:
-            if saver.poll() is None:
-                saver.kill()
+            saver.expect_exit(0, 20, "%r typed into the prompt" % password)
 
         accepted_as_old_on_wine(session, options, password)
         with open(settings, "rb") as f:

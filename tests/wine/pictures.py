@@ -44,18 +44,13 @@ def test(session, options):
         expected.paste(winetest.read_bmp(path), (winetest.SCREEN_W - width) // 2, (winetest.SCREEN_H - height) // 2)
 
         session.write_settings("[ScreenSaver.ORVANEL]\nSpeed=10\nPWProtected=0\nBITMAP1=%s\n" % name)
-        saver = session.start(options.scr, "/s")
-        try:
+        with session.start(options.scr, "/s") as saver:
             shot, count, first = session.wait_for_screen(expected, 40, "wine_%s.ppm" % name[:-4])
             check(saver.poll() is None, "the saver ended on its own with %s" % saver.returncode)
             check(count == 0, "a picture only in %s is not shown: %s" % (where, saver_picture.describe(count, first)))
             log("a picture only in %s is shown" % where)
             session.xdotool("mousemove_relative", "--", 10, 0)
-            code = winetest.wait_exit(saver, 20)
-            check(code == 0, "a pointer move did not end the saver with 0 (%s)" % code)
-        finally:
-            if saver.poll() is None:
-                saver.kill()
+            saver.expect_exit(0, 20, "a pointer move")
         os.remove(path)
 
 

@@ -122,7 +122,6 @@ def test(session, options):
     session.write_settings(SETTINGS)
     saver_picture.make_picture(os.path.join(session.dir, "pic.bmp"))
     host = Host(session, options, ["space", "colon"])
-    full = None
     try:
         for i in (0, 1):
             words = host.read("child %d" % i, 60)
@@ -144,15 +143,14 @@ def test(session, options):
         check_unchanged(session, host, (0, 1), picture, 2)
         log("keys, clicks and pointer moves over the previews changed nothing")
 
-        full = session.start(options.scr, "/s")
-        saver_password.wait_for_saver(session, full, options)
-        for i in (0, 1):
-            check(host.state(i) == ["running"], "preview %d ended when a full saver started" % i)
-        saver_password.open_prompt(session)
-        session.xdotool("type", "--delay", 50, "abc")
-        session.xdotool("key", "Return")
-        code = winetest.wait_exit(full, 20)
-        check(code == 0, "the full saver beside two previews did not end with 0 on its password (%s)" % code)
+        with session.start(options.scr, "/s") as full:
+            saver_password.wait_for_saver(session, full, options)
+            for i in (0, 1):
+                check(host.state(i) == ["running"], "preview %d ended when a full saver started" % i)
+            saver_password.open_prompt(session)
+            session.xdotool("type", "--delay", 50, "abc")
+            session.xdotool("key", "Return")
+            full.expect_exit(0, 20, "the password of the full saver beside two previews")
         log("a full saver ran beside two previews and ended on its password")
 
         # The first preview's own window goes, then the host's window with the second one in it.
@@ -164,8 +162,6 @@ def test(session, options):
             check(int(words[3]) <= 1000, "preview %d took %s ms to end after its window went" % (i, words[3]))
             log("preview %d ended %s ms after \"%s\"" % (i, words[3], command))
     finally:
-        if full is not None and full.poll() is None:
-            full.kill()
         host.close()
 
 

@@ -43,8 +43,7 @@ def open_prompt(session):
 def test(session, options):
     check(options.artwork and os.path.exists(os.path.join(options.artwork, "candle.bmp")), "candle.bmp is needed")
     session.write_settings(SETTINGS)
-    saver = session.start(options.scr, "/s")
-    try:
+    with session.start(options.scr, "/s") as saver:
         wait_for_saver(session, saver, options)
 
         open_prompt(session)
@@ -63,12 +62,7 @@ def test(session, options):
         open_prompt(session)
         session.xdotool("type", "--delay", 50, "abc")
         session.xdotool("key", "Return")
-        code = winetest.wait_exit(saver, 20)
-        check(code is not None, "the right password did not end the saver")
-        check(code == 0, "the saver ended with %d, not 0" % code)
-    finally:
-        if saver.poll() is None:
-            saver.kill()
+        saver.expect_exit(0, 20, "the right password")
 
 
 if __name__ == "__main__":

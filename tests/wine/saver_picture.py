@@ -70,8 +70,7 @@ def test(session, options):
     log("our platform, picture against the file's pixels: " + describe(*headless_picture.differences(picture_expected)))
 
     session.write_settings("[ScreenSaver.ORVANEL]\nSpeed=10\nPWProtected=0\nBITMAP1=pic.bmp\n")
-    saver = session.start(options.scr, "/s")
-    try:
+    with session.start(options.scr, "/s") as saver:
         shot, count, first = session.wait_for_screen(headless_banner, 30, "wine_banner.ppm")
         log("Wine, banner against the file's pixels: " + describe(*shot.differences(banner_expected)))
         check(saver.poll() is None, "the saver ended on its own with %s" % saver.returncode)
@@ -83,14 +82,9 @@ def test(session, options):
 
         session.xdotool("mousemove_relative", "--", 1, 0)
         session.xdotool("mousemove_relative", "--", 1, 0)
-        check(winetest.wait_exit(saver, 2) is None, "a pointer move of 2 pixels ended the saver")
+        check(saver.ended_within(2) is None, "a pointer move of 2 pixels ended the saver")
         session.xdotool("mousemove_relative", "--", 10, 0)
-        code = winetest.wait_exit(saver, 20)
-        check(code is not None, "a pointer move of 10 pixels did not end the saver")
-        check(code == 0, "the saver ended with %d, not 0" % code)
-    finally:
-        if saver.poll() is None:
-            saver.kill()
+        saver.expect_exit(0, 20, "a pointer move of 10 pixels")
 
 
 if __name__ == "__main__":

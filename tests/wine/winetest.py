@@ -452,12 +452,14 @@ class Session:
     # -- The program and the display -----------------------------------------------------------------------
 
     def start(self, program, *args):
+        """The program started under Wine, its output logged in the test's folder; use it in a
+        `with` block, which kills it if it still runs when the block is left."""
         log("wine %s %s" % (os.path.basename(program), " ".join(args)))
         self.runs = getattr(self, "runs", 0) + 1
         output = open(os.path.join(self.dir, "wine%d.log" % self.runs), "wb")
         try:
-            return subprocess.Popen(["wine", program] + list(args), env=self.env, cwd=self.dir,
-                                    stdout=output, stderr=subprocess.STDOUT)
+            return Program(" ".join([os.path.basename(program)] + list(args)), ["wine", program] + list(args),
+                           env=self.env, cwd=self.dir, stdout=output, stderr=subprocess.STDOUT)
         finally:
             output.close()
 
@@ -510,11 +512,33 @@ class Session:
         return self.windows_named(title)
 
 
-def wait_exit(process, timeout):
-    try:
-        return process.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return None
+class Program(subprocess.Popen):
+    """A program the test started (Session.start). Leaving its `with` block kills it if it still
+    runs, so that a failed check leaves no saver on the shared prefix for the next test."""
+
+    def __init__(self, name, command, **options):
+        self.name = name
+        super().__init__(command, **options)
+
+    def __exit__(self, *error):
+        if self.poll() is None:
+            self.kill()
+        return super().__exit__(*error)
+
+    def ended_within(self, timeout):
+        """The exit code once the program ends, or None when it still runs after `timeout` s."""
+        try:
+            return self.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def expect_exit(self, code, timeout, cause):
+        """Checks that the program ends within `timeout` s after `cause`, with `code` unless that
+        is None."""
+        ended = self.ended_within(timeout)
+        check(ended is not None, "%s did not end %s within %d s" % (cause, self.name, timeout))
+        if code is not None:
+            check(ended == code, "%s ended %s with %d, not %d" % (cause, self.name, ended, code))
 
 
 def main(test, name, heads=None, fresh_prefix=False):

@@ -137,8 +137,8 @@ int Run(int argc, char** argv) {
         else if (!photos.empty()) why = unreadable == 1 ? "the photo could not be read" : "none of the " + std::to_string(unreadable) + " photos could be read";
         else if (inSubfolders) why = "only subfolders hold photos (" + std::to_string(inSubfolders) + "); try -r";
         else why = "no photos found";
-        std::fprintf(stderr, "orvanel-import: no picture imported: %s; %s/control.ini is unchanged\n", why.c_str(),
-                     windir.c_str());
+        std::fprintf(stderr, "orvanel-import: no picture imported: %s; %s/%s is unchanged\n", why.c_str(),
+                     windir.c_str(), SettingsFileName());
         return photos.empty() && problems.empty() ? kNothingDone : kSomeNotListed;
     }
 
@@ -148,10 +148,10 @@ int Run(int argc, char** argv) {
     {
         // A stop waits until pictures and list are in place together.
         std::unique_lock<std::recursive_mutex> hold = cleanup.Hold();
-        if (!store.Commit(error)) return Fail(error + "; control.ini is unchanged");
+        if (!store.Commit(error)) return Fail(error + "; " + SettingsFileName() + " is unchanged");
         if (!WriteList(windir, values)) {
             store.Rollback();
-            return Fail("cannot write " + windir + "/control.ini; it is as it was");
+            return Fail("cannot write " + windir + "/" + SettingsFileName() + "; it is as it was");
         }
         std::vector<std::string> listed;
         for (const auto& entry : ReadList())
@@ -161,10 +161,11 @@ int Run(int argc, char** argv) {
 
     for (size_t i = 0; i < imported.size(); ++i) {
         const Imported& p = imported[i];
-        std::printf("BITMAP%zu=%s  %dx%d  %s\n", kept + i + 1, p.name.c_str(), p.width, p.height, p.source.c_str());
+        std::printf("%s=%s  %dx%d  %s\n", ListKey(kept + i).c_str(), p.name.c_str(), p.width, p.height,
+                    p.source.c_str());
     }
-    std::printf("%zu picture%s listed in %s/control.ini\n", imported.size(), imported.size() == 1 ? "" : "s",
-                windir.c_str());
+    std::printf("%zu picture%s listed in %s/%s\n", imported.size(), imported.size() == 1 ? "" : "s", windir.c_str(),
+                SettingsFileName());
     return allListed ? kAllListed : kSomeNotListed;
 }
 

@@ -4,6 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "settings/settings.h"
+
+// The saver's limit, spelled out in the usage text.
+#define ORVANEL_TEXT(n) #n
+#define ORVANEL_NUMBER_TEXT(n) ORVANEL_TEXT(n)
+
 namespace orvanel_import {
 
 const char kUsage[] =
@@ -24,7 +30,7 @@ const char kUsage[] =
     "Each photo is turned upright, its colour profile converted to sRGB, fitted to the screen (never\n"
     "enlarged), its transparent parts made black, and written as a 24-bit BMP named after it\n"
     "(holiday-1.jpg: HOLIDAY1.BMP) into the Windows directory: WIN16_WINDIR, else\n"
-    "$XDG_CONFIG_HOME/orvanel (~/.config/orvanel). The saver shows at most 15 pictures.\n"
+    "$XDG_CONFIG_HOME/orvanel (~/.config/orvanel). The saver shows at most " ORVANEL_NUMBER_TEXT(BITMAP_COUNT) " pictures.\n"
     "Pictures the tool made and the list no longer names are removed; no other file is touched.\n"
     "One import at a time runs in a Windows directory; another waits for it.\n"
     "Exit status: 0 when every photo was listed, 1 when some were not, 2 when nothing was done.\n";

@@ -5,20 +5,40 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "kernel/kernel_internal.h"
+#include "orvanel_ids.h"
 #include "profile_keys.h"
 #include "settings_edit.h"
+#include "startup/startup.h"
 #include "win16.h"
+
+// The saver's compiled resources, linked in as the saver's own executable links them.
+extern "C" const unsigned char orvanel_module_res[], orvanel_module_res_end[];
 
 namespace orvanel_import {
 namespace {
 
-const char kSection[] = "ScreenSaver.ORVANEL";
-const char kFile[] = "control.ini";
+// The section and the file, loaded as the saver loads them, into buffers of the saver's sizes.
+struct SaverNames {
+    char section[sizeof SaverSection];
+    char file[sizeof SettingsFile];
+};
 
-std::string Key(int i) { return "BITMAP" + std::to_string(i + 1); }
+const SaverNames& Names() {
+    static const SaverNames names = [] {
+        win16::kernel::SetModuleResources(orvanel_module_res,
+                                          static_cast<size_t>(orvanel_module_res_end - orvanel_module_res));
+        SaverNames n{};
+        HINSTANCE module = win16::kernel::ModuleInstance();
+        LoadString(module, IDS_SAVERSECTION, n.section, sizeof n.section);
+        LoadString(module, IDS_SETTINGSFILE, n.file, sizeof n.file);
+        return n;
+    }();
+    return names;
+}
 
 bool SameKey(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -42,15 +62,24 @@ bool Writable(const std::string& path, bool mustExist, std::string& error) {
 
 }  // namespace
 
+const char* SettingsFileName() { return Names().file; }
+
+std::string ListKey(size_t i) {
+    char key[BITMAP_KEY_SIZE];
+    std::snprintf(key, sizeof key, BITMAP_KEY_FORMAT, static_cast<int>(i + 1));
+    return key;
+}
+
 ListEntries ReadList() {
-    std::vector<std::string> keys = ProfileKeys(kSection, kFile);
+    const SaverNames& names = Names();
+    std::vector<std::string> keys = ProfileKeys(names.section, names.file);
     ListEntries entries(kListSize);
-    for (int i = 0; i < kListSize; ++i) {
-        std::string key = Key(i);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::string key = ListKey(i);
         if (std::none_of(keys.begin(), keys.end(), [&](const std::string& k) { return SameKey(k, key); })) continue;
         char value[256];
-        GetPrivateProfileString(kSection, key.c_str(), "", value, sizeof value, kFile);
-        entries[static_cast<size_t>(i)] = value;
+        GetPrivateProfileString(names.section, key.c_str(), "", value, sizeof value, names.file);
+        entries[i] = value;
     }
     return entries;
 }
@@ -58,13 +87,14 @@ ListEntries ReadList() {
 bool Listed(const std::optional<std::string>& entry) { return entry && !entry->empty() && *entry != "none"; }
 
 bool ListWritable(const std::string& windowsDir, std::string& error) {
-    std::string file = win16::kernel::HostPathFor(kFile, windowsDir);  // found without regard to case
+    std::string file = win16::kernel::HostPathFor(Names().file, windowsDir);  // found without regard to case
     return Writable(windowsDir, true, error) && (file.empty() || Writable(file, true, error));
 }
 
 bool WriteList(const std::string& windowsDir, const std::vector<std::string>& values) {
-    return EditSettingsFile(windowsDir, kFile, [&](win16::kernel::IniFile& ini) {
-        for (int i = 0; i < kListSize; ++i) ini.SetValue(kSection, Key(i), values[static_cast<size_t>(i)]);
+    const SaverNames& names = Names();
+    return EditSettingsFile(windowsDir, names.file, [&](win16::kernel::IniFile& ini) {
+        for (size_t i = 0; i < kListSize; ++i) ini.SetValue(names.section, ListKey(i), values[i]);
     });
 }
 
