@@ -17,7 +17,7 @@ packages=(
   xwayland wtype                                  # the saver on XWayland under those compositors
   xscreensaver                                    # the saver as an xscreensaver module
   libwayland-dev libxkbcommon-dev wayland-protocols  # the native Wayland display
-  sway swayidle grim weston kwin-wayland          # its tests: compositors, idle timeouts, screenshots
+  sway swayidle grim weston kwin-wayland jq       # its tests: compositors, idle timeouts, screenshots, sway's tree
   clang libclang-rt-dev                           # the fuzz targets
   libvips-dev                                     # orvanel-import: decoding and resizing photos
   libvips-tools webp libimage-exiftool-perl       # its tests: photos in every format, EXIF tags

@@ -8,7 +8,9 @@
 // letterbox. A present sends what changed as damage and asks for a frame callback; the next one
 // waits for it, and the reveal's strips are paced on the output's refresh (pacing.h). Wait
 // sleeps in poll on the compositor's socket, so an idle saver costs no CPU; no idle inhibitor
-// is ever made, so the compositor's idle timeouts (swayidle's lock) go on firing.
+// is ever made, so the compositor's idle timeouts (swayidle's lock) go on firing. A window (the
+// configuration dialog) stays unshown until USER says what its windows cover, then shows that
+// part of the screen at its size, pixel for pixel, and follows it as it grows or shrinks.
 #include "wayland_display.h"
 
 #include <poll.h>
@@ -167,10 +169,13 @@ public:
             pacer_.emplace(static_cast<Pacer::Host&>(*this), size_,
                            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1000.0 / refreshMilliHz)));
 
-        // Shown once, so that the compositor says where the pointer is before USER starts.
-        PresentScreen();
-        for (int i = 0; i < 20 && surfaces_[primary_].surface->FramePending(); ++i)
-            if (!Pump(d, 100)) break;
+        // Shown once, so that the compositor says where the pointer is before USER starts. A
+        // window waits for USER to say what it shows (ShowWindows): it comes up at that size.
+        if (fullScreen_) {
+            PresentScreen();
+            for (int i = 0; i < 20 && surfaces_[primary_].surface->FramePending(); ++i)
+                if (!Pump(d, 100)) break;
+        }
         wl_display_roundtrip(d);
         if (fullScreen_ && seats_->Empty())
             std::fprintf(stderr, "orvanel: the Wayland compositor has no seat: no key or pointer can end the saver; "
@@ -241,6 +246,22 @@ public:
         if (pacer_) pacer_->Charge(changed, how);
     }
 
+    // A window becomes what the program's windows cover: that part of the screen, pixel for
+    // pixel, with their caption as its title. It cannot be moved (Wayland leaves placing to the
+    // compositor), so a part that grows to the left or up just makes it larger.
+    void ShowWindows(const Rect& covered, const std::string& caption) override {
+        if (fullScreen_ || surfaces_.empty()) return;
+        const Rect view{std::max(covered.left, 0), std::max(covered.top, 0), std::min(covered.right, size_.width),
+                        std::min(covered.bottom, size_.height)};
+        if (view.Empty()) return;
+        WaylandSurface& surface = *surfaces_[primary_].surface;
+        surface.SetTitle(kernel::Utf8FromAnsi(caption));
+        if (view.left == view_.left && view.top == view_.top && view.right == view_.right && view.bottom == view_.bottom) return;
+        view_ = view;
+        surface.FixSize(ViewSize());
+        whole_ = true;
+    }
+
     RunEnd ProgramEnded(int exitCode) override {
         if (lost_) return {1, "orvanel: " + *lost_};
         return {exitCode, {}};
@@ -252,6 +273,9 @@ private:
         std::unique_ptr<WaylandSurface> surface;
         std::unique_ptr<ShmBuffer> black;  // the other outputs' picture
     };
+
+    bool Viewed() const { return !fullScreen_ && !view_.Empty(); }
+    Size ViewSize() const { return {view_.right - view_.left, view_.bottom - view_.top}; }
 
     wl_surface* ShownCursor() const { return cursorShown_ && cursorSurface_ ? cursorSurface_.get() : nullptr; }
 
@@ -284,6 +308,13 @@ private:
         for (size_t i = 0; i < surfaces_.size(); ++i) {
             if (surfaces_[i].surface->Surface() != s) continue;
             SurfacePlace place;
+            place.absolute = !fullScreen_;
+            if (Viewed()) {
+                place.screen = true;
+                place.ox = -view_.left;
+                place.oy = -view_.top;
+                return place;
+            }
             const Size shown = surfaces_[primary_].surface->Configuration();
             const Letterbox box = Letterbox::Fit(size_, shown.width, shown.height);
             place.scaleX = static_cast<double>(size_.width) / box.width;
@@ -325,7 +356,12 @@ private:
         for (size_t i = 0; i < surfaces_.size(); ++i) {
             Cover& cover = surfaces_[i];
             if (!cover.surface->Configured()) continue;
-            const Size want = cover.surface->Configuration();
+            // A window shows nothing until USER says what its windows cover: it comes up at
+            // their size (the screen's memory is then the core's own, never lent).
+            if (i == primary_ && !fullScreen_ && !Viewed()) continue;
+            // A window showing part of the screen has that part's size, whatever the compositor
+            // suggests (a window of fixed size may be smaller than a tile it is offered).
+            const Size want = i == primary_ && Viewed() ? ViewSize() : cover.surface->Configuration();
             if (want.width <= 0 || want.height <= 0) continue;
             if (i == primary_) {
                 if (shown_.width == want.width && shown_.height == want.height && screenBuffer_) continue;
@@ -386,6 +422,10 @@ private:
         if (!whole_ && damage_.Empty()) return;
         fb_.Settle();  // what GDI holds back goes into the pixels, lent or not
         out_.clear();
+        if (Viewed()) {
+            PresentView(surface);
+            return;
+        }
         const Letterbox box = Letterbox::Fit(size_, shown_.width, shown_.height);
         const bool identity = box.Identity() && box.ox == 0 && box.oy == 0 && shown_.width == size_.width;
         if (fb_.pixels && !(inLent_ && identity)) {
@@ -398,6 +438,42 @@ private:
         }
         if (!whole_) {
             for (const Rect& r : damage_.Rects()) out_.push_back(ToSurface(box, r));
+        }
+        damage_.Clear();
+        whole_ = false;
+        surface.Show(*screenBuffer_, out_);
+        wl_display_flush(conn_.display.get());
+    }
+
+    // A window shows the view, pixel for pixel: its picture is never the screen's own memory.
+    void PresentView(WaylandSurface& surface) {
+        const Size view = ViewSize();
+        if (shown_.width != view.width || shown_.height != view.height) return;  // its picture comes with the next refresh
+        const Rect all{view_.left, view_.top, view_.right, view_.bottom};
+        auto copy = [&](const Rect& r) {
+            const Rect c{std::max(r.left, all.left), std::max(r.top, all.top), std::min(r.right, all.right), std::min(r.bottom, all.bottom)};
+            if (c.Empty()) return;
+            // The view is the whole screen in the screen's own memory: nothing to copy.
+            if (fb_.pixels && fb_.pixels != screenBuffer_->Pixels()) {
+                uint32_t* base = screenBuffer_->Pixels();
+                const int stride = screenBuffer_->Width();
+                for (int y = c.top; y < c.bottom; ++y) {
+                    // On a palette screen the pixels are indices into the hardware palette.
+                    ShownRow(fb_, fb_.Row(y) + c.left, c.right - c.left,
+                             base + static_cast<ptrdiff_t>(y - all.top) * stride + (c.left - all.left));
+                }
+            }
+            out_.push_back({c.left - all.left, c.top - all.top, c.right - all.left, c.bottom - all.top});
+        };
+        if (whole_) {
+            copy(all);
+            out_.clear();  // all of it
+        } else {
+            for (const Rect& r : damage_.Rects()) copy(r);
+            if (out_.empty()) {
+                damage_.Clear();
+                return;  // nothing changed within the view
+            }
         }
         damage_.Clear();
         whole_ = false;
@@ -502,6 +578,7 @@ private:
 
     Size size_;
     Size shown_;  // the screen's surface's size, that its picture has
+    Rect view_;   // a window's part of the screen, as USER reported it; empty: all, letterboxed
     std::unique_ptr<ShmBuffer> screenBuffer_;
     Framebuffer fb_;
     bool inLent_ = false;

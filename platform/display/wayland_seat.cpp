@@ -29,7 +29,8 @@ struct WaylandSeats::Seat {
 
     uint32_t enterSerial = 0;
     bool pointerIn = false;
-    std::optional<SurfacePlace> place;  // of the surface under the pointer
+    wl_surface* under = nullptr;        // the surface under the pointer
+    std::optional<SurfacePlace> place;  // of that surface
     double sx = 0, sy = 0;              // where on it, in surface pixels
 
     void Capabilities(uint32_t caps);
@@ -97,11 +98,16 @@ struct SeatAccess {
         auto* seat = static_cast<WaylandSeats::Seat*>(data);
         WaylandSeats& owner = *seat->owner;
         seat->enterSerial = serial;
+        seat->under = surface;
         seat->place = owner.placeOf_(surface);
         seat->pointerIn = seat->place.has_value();
         seat->sx = wl_fixed_to_double(x);
         seat->sy = wl_fixed_to_double(y);
         seat->ShowCursor();
+        if (seat->pointerIn && seat->place->absolute) {
+            owner.PointAt(*seat);
+            return;
+        }
         // Only a first enter on the screen, before USER has a cursor, places it.
         if (seat->pointerIn && seat->place->screen && !owner.placed_) {
             owner.cursorX_ = std::clamp((seat->sx - seat->place->ox) * seat->place->scaleX, 0.0, std::max(owner.screen_.width - 1.0, 0.0));
@@ -113,6 +119,7 @@ struct SeatAccess {
     static void PointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
         auto* seat = static_cast<WaylandSeats::Seat*>(data);
         seat->pointerIn = false;
+        seat->under = nullptr;
         seat->place.reset();
     }
     static void Motion(void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
@@ -120,6 +127,12 @@ struct SeatAccess {
         WaylandSeats& owner = *seat->owner;
         const double nx = wl_fixed_to_double(x), ny = wl_fixed_to_double(y);
         if (!seat->pointerIn) return;
+        if (seat->place->absolute) {
+            seat->sx = nx;
+            seat->sy = ny;
+            owner.PointAt(*seat);
+            return;
+        }
         const int oldX = static_cast<int>(owner.cursorX_), oldY = static_cast<int>(owner.cursorY_);
         owner.cursorX_ = std::clamp(owner.cursorX_ + (nx - seat->sx) * seat->place->scaleX, 0.0, std::max(owner.screen_.width - 1.0, 0.0));
         owner.cursorY_ = std::clamp(owner.cursorY_ + (ny - seat->sy) * seat->place->scaleY, 0.0, std::max(owner.screen_.height - 1.0, 0.0));
@@ -274,6 +287,29 @@ bool WaylandSeats::Pointer(int& x, int& y) {
     x = static_cast<int>(cursorX_);
     y = static_cast<int>(cursorY_);
     return true;
+}
+
+void WaylandSeats::PointAt(Seat& seat) {
+    // Asked again: the window may show another part of the screen since the pointer came in.
+    if (auto place = placeOf_(seat.under)) seat.place = place;
+    const SurfacePlace& place = *seat.place;
+    const int oldX = static_cast<int>(cursorX_), oldY = static_cast<int>(cursorY_);
+    cursorX_ = std::clamp(std::floor((seat.sx - place.ox) * place.scaleX), 0.0, std::max(screen_.width - 1.0, 0.0));
+    cursorY_ = std::clamp(std::floor((seat.sy - place.oy) * place.scaleY), 0.0, std::max(screen_.height - 1.0, 0.0));
+    const bool first = !placed_;
+    placed_ = true;
+    if (first) {
+        entered_ = true;  // USER starts with the cursor here
+        return;
+    }
+    const int newX = static_cast<int>(cursorX_), newY = static_cast<int>(cursorY_);
+    if (newX == oldX && newY == oldY) return;
+    Event e;
+    e.kind = EventKind::MouseMove;
+    e.x = newX;
+    e.y = newY;
+    e.time = kernel::Now();
+    out_.push_back(e);
 }
 
 void WaylandSeats::CursorAt(int x, int y) {

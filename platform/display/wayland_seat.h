@@ -30,11 +30,15 @@
 namespace win16::display {
 
 // Where a surface's pixels fall on the screen: the screen's own surface maps through its
-// letterbox; a black output's surface only scales motion.
+// letterbox (a window showing part of the screen: scale 1, the part's corner negated as ox, oy);
+// a black output's surface only scales motion.
 struct SurfacePlace {
     bool screen = false;       // the surface that shows the screen
     double scaleX = 1, scaleY = 1;  // screen pixels per surface pixel
     int ox = 0, oy = 0;        // the screen's corner in the surface (the screen's surface only)
+    // A window's pointer is where it points: its position maps straight onto the screen, where
+    // a saver's follows the pointer's motion from where USER's cursor is.
+    bool absolute = false;
 };
 
 class WaylandSeats {
@@ -75,6 +79,9 @@ public:
 
 private:
     friend struct SeatAccess;
+
+    // A window's pointer at the seat's surface position: USER's cursor goes there.
+    void PointAt(Seat& seat);
 
     Size screen_;
     std::deque<Event>& out_;

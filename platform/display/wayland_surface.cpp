@@ -77,12 +77,8 @@ WaylandSurface::WaylandSurface(const WaylandShells& shells, Role role, wl_output
         xdg_toplevel_add_listener(toplevel_.get(), Access::Toplevel(), this);
         xdg_toplevel_set_title(toplevel_.get(), title);
         xdg_toplevel_set_app_id(toplevel_.get(), "orvanel");
-        if (role == Role::FullScreen) {
-            xdg_toplevel_set_fullscreen(toplevel_.get(), output);
-        } else {
-            // The dialog's screen keeps its size: the window cannot be made smaller than it.
-            xdg_toplevel_set_min_size(toplevel_.get(), windowSize.width, windowSize.height);
-        }
+        // A window's size is fixed (FixSize) before it first shows.
+        if (role == Role::FullScreen) xdg_toplevel_set_fullscreen(toplevel_.get(), output);
     }
     wl_surface_commit(surface_.get());  // the first commit, without a buffer, asks for a configure
 }
@@ -106,6 +102,16 @@ void WaylandSurface::Show(const ShmBuffer& buffer, const std::vector<Rect>& dama
     frame_.reset(wl_surface_frame(surface_.get()));
     wl_callback_add_listener(frame_.get(), Access::Frame(), this);
     wl_surface_commit(surface_.get());
+}
+
+void WaylandSurface::SetTitle(const std::string& title) {
+    if (toplevel_) xdg_toplevel_set_title(toplevel_.get(), title.c_str());
+}
+
+void WaylandSurface::FixSize(Size size) {
+    if (!toplevel_ || size.width <= 0 || size.height <= 0) return;
+    xdg_toplevel_set_max_size(toplevel_.get(), size.width, size.height);
+    xdg_toplevel_set_min_size(toplevel_.get(), size.width, size.height);
 }
 
 void WaylandSurface::InhibitShortcuts(wl_seat* seat) {

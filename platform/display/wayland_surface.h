@@ -9,6 +9,7 @@
 #include <wayland-client.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "display.h"
@@ -46,6 +47,11 @@ public:
 
     // Shows `buffer` with `damage` (surface pixels; all of it when empty).
     void Show(const ShmBuffer& buffer, const std::vector<Rect>& damage);
+
+    // A window's title (UTF-8), and the one size it takes: a dialog is not resized by the user,
+    // and tiling compositors float a window of fixed size.
+    void SetTitle(const std::string& title);
+    void FixSize(Size size);
 
     // Holds the compositor's own key bindings off for `seat` while the surface has the keyboard.
     void InhibitShortcuts(wl_seat* seat);
