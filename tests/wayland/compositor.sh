@@ -7,10 +7,24 @@
 # here is ended when the test's shell exits.
 
 w_pids=()
+w_temps=()
 w_cleanup() {
   local i
   for ((i = ${#w_pids[@]} - 1; i >= 0; i--)); do kill "${w_pids[i]}" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  [ ${#w_temps[@]} = 0 ] || rm -rf "${w_temps[@]}"
+  return 0
+}
+
+# A new folder in /tmp, removed when the test ends, its path put in the variable named $1. What
+# sway (running as nobody under root) reads or writes goes there: the work directory may lie in a
+# folder others cannot enter, wherever the clone is.
+shared_dir() {
+  local dir
+  dir=$(mktemp -d /tmp/orvanel-wl.XXXXXX)
+  chmod 755 "$dir"
+  w_temps+=("$dir")
+  printf -v "$1" '%s' "$dir"
 }
 trap w_cleanup EXIT
 
@@ -24,10 +38,13 @@ need() {
 W=640 H=480  # every compositor's output
 
 # A private runtime directory; sway refuses to run as root, so there it runs as nobody, and the
-# directory is theirs (root reaches its sockets all the same).
+# directory is theirs (root reaches its sockets all the same). It lies in /tmp, not in the work
+# directory: a socket's path must fit in 108 bytes, and nobody must reach it wherever the
+# clone is (a home folder others cannot enter).
 runtime_dir() {
-  export XDG_RUNTIME_DIR=$work/runtime
-  rm -rf "$XDG_RUNTIME_DIR" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+  XDG_RUNTIME_DIR=$(mktemp -d /tmp/orvanel-wl.XXXXXX)
+  w_temps+=("$XDG_RUNTIME_DIR")
+  export XDG_RUNTIME_DIR
   if [ "$(id -u)" = 0 ] && [ "${1:-}" = sway ]; then chown nobody "$XDG_RUNTIME_DIR"; fi
 }
 
@@ -67,15 +84,18 @@ start_compositor() {
   sway)
     need sway grim convert compare
     runtime_dir sway
+    local home
+    shared_dir home
     {
       echo "xwayland disable"
       for i in $(seq "$outputs"); do echo "output HEADLESS-$i mode ${W}x${H} position $(((i - 1) * W)) 0"; done
       echo "${sway_extra:-}"
-    } >sway.conf
+    } >"$home/sway.conf"
+    chmod 644 "$home/sway.conf"
     local as=()
     [ "$(id -u)" = 0 ] && as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-    env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS="$outputs" HOME="$work" \
-      "${as[@]}" sway -c sway.conf >compositor.log 2>&1 &
+    (cd / && exec env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS="$outputs" \
+      HOME="$home" "${as[@]}" sway -c "$home/sway.conf") >compositor.log 2>&1 &
     w_pids+=($!)
     await_socket wayland-1 $!
     [ "$wl_input" != none ] || { echo "SKIP: the build has no Wayland input client"; exit 77; }

@@ -8,15 +8,16 @@
 set -euo pipefail
 orvanel=$1 work=$2 wl_input=$4
 . "$(dirname "$0")/compositor.sh"
-rm -rf "$work" && mkdir -p "$work/win" "$work/bound" && cd "$work"
+rm -rf "$work" && mkdir -p "$work/win" && cd "$work"
 need convert compare
-chmod 777 bound  # sway runs as nobody under root
+shared_dir bound
+chmod 777 "$bound"  # sway runs as nobody under root
 printf '[ScreenSaver.ORVANEL]\r\nSpeed=60\r\nBITMAP1=\r\n' >win/control.ini
 printf 'wait 2000\nshot headless-banner.png\nend\n' >steps.txt
 WIN16_DISPLAY=headless WIN16_SCREEN=${W}x${H} WIN16_WINDIR="$work/win" WIN16_SCRIPT=steps.txt "$orvanel" /s 2>/dev/null || true
 [ -s headless-banner.png ] || { echo "FAIL: the headless run wrote no screenshot"; exit 1; }
 
-sway_extra="bindsym Mod4+Return exec touch $work/bound/ran" start_compositor sway 2
+sway_extra="bindsym Mod4+Return exec touch $bound/ran" start_compositor sway 2
 rest_pointer
 status=0
 
@@ -62,7 +63,7 @@ done
 send key Super_L+Return
 wait_end 5
 [ "$exit_code" = 0 ] || { echo "FAIL: Mod4+Return (a sway binding) did not reach the saver (got $exit_code)"; status=1; }
-[ ! -e bound/ran ] || { echo "FAIL: sway ran its binding while the saver held the keyboard"; status=1; }
+[ ! -e "$bound"/ran ] || { echo "FAIL: sway ran its binding while the saver held the keyboard"; status=1; }
 # Without the saver the bar shows, and the binding runs: both were real.
 red=
 for _ in $(seq 20); do
@@ -73,8 +74,8 @@ done
 [ -n "$red" ] || { echo "FAIL: the bar does not show without the saver either (the check of it proves nothing)"; status=1; }
 exec 5>&- 6<&-
 send key Super_L+Return
-for _ in $(seq 50); do [ -e bound/ran ] && break; sleep 0.1; done
-[ -e bound/ran ] || { echo "FAIL: the binding does not run without the saver either (the check of it proves nothing)"; status=1; }
+for _ in $(seq 50); do [ -e "$bound"/ran ] && break; sleep 0.1; done
+[ -e "$bound"/ran ] || { echo "FAIL: the binding does not run without the saver either (the check of it proves nothing)"; status=1; }
 
 # An output that comes while the saver runs is covered black.
 if command -v swaymsg >/dev/null; then
