@@ -82,20 +82,20 @@ rm -f "$photo"
 start 4
 [ -e "cache/orvanel/pictures/$picture" ] && fail "the picture of the removed $photo is still cached"
 
-# The cache is bounded: a folder of 150 photos over ten starts leaves at most 120 pictures, each
-# one the index records.
+# The cache is bounded: a folder of 150 photos shown in turn over ten starts (so that all of them
+# pass through the cache) leaves at most 120 pictures, each one the index records.
 mkdir -p many
 for i in $(seq 1 150); do convert -size 8x6 "xc:rgb($i,$((i / 2)),7)" "many/m$i.png"; done
 printf 'wait 100\nend\n' >quick.txt
 for n in $(seq 10); do
   XDG_CACHE_HOME="$tmp/bounded" WIN16_DISPLAY=headless WIN16_SCREEN=640x480 WIN16_WINDIR="$tmp/win" WIN16_SCRIPT=quick.txt \
-    bin/orvanel -s --pictures "$tmp/many" >/dev/null 2>&1 || true
+    bin/orvanel -s --pictures "$tmp/many" --in-turn >/dev/null 2>&1 || true
   settled
 done
 cached=$(find bounded/orvanel/pictures -name '*.BMP' | wc -l)
 indexed=$(wc -l <bounded/orvanel/pictures/index)
 echo "after ten starts of 150 photos the cache holds $cached pictures"
-{ [ "$cached" -le 120 ] && [ "$cached" -ge 100 ]; } || fail "the cache holds $cached pictures after ten starts of 150 photos"
+{ [ "$cached" -le 120 ] && [ "$cached" -ge 105 ]; } || fail "the cache holds $cached pictures after ten starts of 150 photos"
 [ "$indexed" = "$cached" ] || fail "the index records $indexed pictures, the cache holds $cached"
 
 # No folder: control.ini's list and delay, as ever (the red picture after 45 s).
