@@ -10,28 +10,11 @@
 
 #include "program/saver_fixtures.h"
 #include "support/run_orvanel.h"
+#include "support/palette_model.h"
 
 using namespace win16::test;
 
 namespace {
-
-constexpr uint32_t kStatic[20] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080,
-                                  0xC0C0C0, 0xC0DCC0, 0xA6CAF0, 0xFFFBF0, 0xA0A0A4, 0x808080, 0xFF0000,
-                                  0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-constexpr uint32_t kVga[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-                               0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
-
-long Distance(uint32_t a, uint32_t b) {
-    long dr = long(a >> 16 & 255) - long(b >> 16 & 255), dg = long(a >> 8 & 255) - long(b >> 8 & 255),
-         db = long(a & 255) - long(b & 255);
-    return dr * dr + dg * dg + db * db;
-}
-uint32_t NearestOf(const std::vector<uint32_t>& colours, uint32_t c) {
-    uint32_t best = colours[0];
-    for (uint32_t x : colours)
-        if (Distance(x, c) < Distance(best, c)) best = x;
-    return best;
-}
 
 std::string Screen(int bits) { return "640x480x" + std::to_string(bits); }
 

@@ -6,6 +6,8 @@
 # to each test); on the nested compositors from xdotool on their X server. Every process started
 # here is ended when the test's shell exits.
 
+. "$(dirname "${BASH_SOURCE[0]}")/../support/saver_script.sh"
+
 w_pids=()
 w_temps=()
 w_cleanup() {
@@ -27,13 +29,6 @@ shared_dir() {
   printf -v "$1" '%s' "$dir"
 }
 trap w_cleanup EXIT
-
-need() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-  done
-}
 
 W=640 H=480  # every compositor's output
 
@@ -203,8 +198,6 @@ shot() {  # file [output]
   esac
 }
 
-differ() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
-
 # Screenshots until one shows $2 but for at most $4 pixels (0: exactly; the cursor's where the
 # program shows it), for up to $3 seconds.
 await_screen() {
@@ -240,18 +233,6 @@ start_orvanel() {
   saver_pid=$!
   saver_started=$SECONDS
   w_pids+=($saver_pid)
-}
-
-# Waits up to $1 seconds for saver_pid to end; sets exit_code (124 while it still runs).
-wait_end() {
-  exit_code=124
-  for _ in $(seq $(($1 * 10))); do
-    if ! kill -0 "$saver_pid" 2>/dev/null; then
-      wait "$saver_pid" && exit_code=0 || exit_code=$?
-      return 0
-    fi
-    sleep 0.1
-  done
 }
 
 # The saver is still up after input it must not end on: it is given $1 seconds to end, and fails

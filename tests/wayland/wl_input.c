@@ -138,12 +138,12 @@ static void press(int code, int down)
                                           xkb_state_serialize_layout(key_state, XKB_STATE_LAYOUT_EFFECTIVE));
 }
 
-static const char *keys(char *spec)
+static const char *keys(char *chord)
 {
     if (!keyboard)
         return "no keyboard";
     int codes[8], count = 0;
-    for (char *name = strtok(spec, "+"); name && count < 8; name = strtok(NULL, "+")) {
+    for (char *name = strtok(chord, "+"); name && count < 8; name = strtok(NULL, "+")) {
         xkb_keysym_t sym = xkb_keysym_from_name(name, XKB_KEYSYM_NO_FLAGS);
         int shift = 0;
         int code = sym == XKB_KEY_NoSymbol ? -1 : key_of(sym, &shift);

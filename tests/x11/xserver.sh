@@ -4,6 +4,8 @@
 # Every process started here is ended when the test's shell exits. x11_client is the tests' own
 # X client (tests/x11/x11_client.c), passed to each test.
 
+. "$(dirname "${BASH_SOURCE[0]}")/../support/saver_script.sh"
+
 x_pids=()
 x_cleanup() {
   local i
@@ -13,12 +15,6 @@ x_cleanup() {
 trap x_cleanup EXIT
 
 # Skips the test (CTest's return code 77) when a tool is missing.
-need() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-  done
-}
 
 # Starts the X server $1 (Xvfb, Xephyr) with the arguments after it and sets DISPLAY to it.
 start_x() {
@@ -84,18 +80,6 @@ start_orvanel() {
   x_pids+=($saver_pid)
 }
 
-# Waits up to $1 seconds for saver_pid to end; sets exit_code (124 while it still runs).
-wait_end() {
-  exit_code=124
-  for _ in $(seq $(($1 * 10))); do
-    if ! kill -0 "$saver_pid" 2>/dev/null; then
-      wait "$saver_pid" && exit_code=0 || exit_code=$?
-      return 0
-    fi
-    sleep 0.1
-  done
-}
-
 # Waits until a window named $1 of saver_pid is mapped on DISPLAY (not one of a saver that just
 # ended, which the server may not have taken down yet); prints its id. When none comes, says
 # what there is instead (on stderr) and fails.
@@ -118,9 +102,6 @@ wait_window() {
   } >&2
   return 1
 }
-
-# Pixels that differ between two pictures (ImageMagick's compare).
-differ() { compare -metric AE "$1" "$2" null: 2>&1 || true; }
 
 # A Windows directory of its own at $1 holding the demo pictures of the build beside $orvanel
 # (the instance lock is per Windows directory, and the tests run side by side).
