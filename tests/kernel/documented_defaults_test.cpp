@@ -1,6 +1,6 @@
-// The defaults the man page and the README state for the platform's variables are the ones the
-// platform uses: each is read from the text of both and compared with the settings the platform
-// takes from an environment without the variable.
+// The defaults the man page and the settings page (docs/platform-settings.md) state for the
+// platform's variables are the ones the platform uses: each is read from the text of both and
+// compared with the settings the platform takes from an environment without the variable.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -51,11 +51,11 @@ std::string ManPageEntry(const std::string& page, const std::string& variable) {
     return text;
 }
 
-// The README's table row of a variable.
-std::string ReadmeRow(const std::string& readme, const std::string& variable) {
-    size_t at = readme.find("| `" + variable + "` |");
+// The settings page's table row of a variable.
+std::string SettingsRow(const std::string& page, const std::string& variable) {
+    size_t at = page.find("| `" + variable + "` |");
     if (at == std::string::npos) return {};
-    return readme.substr(at, readme.find('\n', at) - at);
+    return page.substr(at, page.find('\n', at) - at);
 }
 
 // "default 512 MiB" (or KiB, GiB) as bytes.
@@ -83,24 +83,24 @@ protected:
         setenv("HOME", "/home/someone", 1);
         settings_ = SettingsFromEnvironment();
         page_ = ReadSource("packaging/orvanel.6");
-        readme_ = ReadSource("README.md");
-        ASSERT_FALSE(page_.empty() || readme_.empty());
+        settings_page_ = ReadSource("docs/platform-settings.md");
+        ASSERT_FALSE(page_.empty() || settings_page_.empty());
     }
     void TearDown() override {
         for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
     }
     std::vector<std::pair<std::string, std::string>> saved_;
     PlatformSettings settings_;
-    std::string page_, readme_;
+    std::string page_, settings_page_;
 };
 
 TEST_F(DocumentedDefaults, MemoryLimit) {
-    std::string entry = ManPageEntry(page_, "WIN16_MEMORY"), row = ReadmeRow(readme_, "WIN16_MEMORY");
-    std::optional<uint64_t> man = DefaultBytes(entry), readme = DefaultBytes(row);
+    std::string entry = ManPageEntry(page_, "WIN16_MEMORY"), row = SettingsRow(settings_page_, "WIN16_MEMORY");
+    std::optional<uint64_t> man = DefaultBytes(entry), documented = DefaultBytes(row);
     ASSERT_TRUE(man) << "no default in the man page's entry: " << entry;
-    ASSERT_TRUE(readme) << "no default in the README's row: " << row;
+    ASSERT_TRUE(documented) << "no default in the settings page's row: " << row;
     EXPECT_EQ(*man, settings_.memoryLimit) << entry;
-    EXPECT_EQ(*readme, settings_.memoryLimit) << row;
+    EXPECT_EQ(*documented, settings_.memoryLimit) << row;
 }
 
 // The directories, with HOME=/home/someone and XDG_CONFIG_HOME unset: what both texts state,
@@ -119,7 +119,8 @@ TEST_F(DocumentedDefaults, Directories) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + " " + c.stated);
         EXPECT_NE(ManPageEntry(page_, c.variable).find(c.stated), std::string::npos) << ManPageEntry(page_, c.variable);
-        EXPECT_NE(ReadmeRow(readme_, c.variable).find(c.stated), std::string::npos) << ReadmeRow(readme_, c.variable);
+        EXPECT_NE(SettingsRow(settings_page_, c.variable).find(c.stated), std::string::npos)
+            << SettingsRow(settings_page_, c.variable);
         EXPECT_EQ(c.used, c.expanded);
     }
 }
