@@ -47,25 +47,17 @@ struct ByteTables {
     }
 };
 
-using RowConverter = void (*)(const uint8_t* src, int x0, int count, const uint32_t* lut, const ByteTables& t,
-                              uint32_t* dst);
+using RowConverter = void (*)(const uint8_t* src, int count, const uint32_t* lut, const ByteTables& t, uint32_t* dst);
 
-void Row1(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables& t, uint32_t* d) {
+void Row1(const uint8_t* s, int n, const uint32_t* lut, const ByteTables& t, uint32_t* d) {
     int i = 0;
     if (t.ready) {
-        for (; i < n && ((x0 + i) & 7); ++i) {
-            unsigned x = static_cast<unsigned>(x0 + i);
-            d[i] = lut[(s[x >> 3] >> (7 - (x & 7))) & 1];
-        }
-        const uint8_t* p = s + ((x0 + i) >> 3);
+        const uint8_t* p = s;
         if (t.stream && StreamAligned(d + i))
             for (; i + 8 <= n; i += 8, ++p) Stream4(d + i, t.pixels1[*p]), Stream4(d + i + 4, t.pixels1[*p] + 4);
         for (; i + 8 <= n; i += 8, ++p) std::memcpy(d + i, t.pixels1[*p], sizeof t.pixels1[0]);
     }
-    for (; i < n; ++i) {
-        unsigned x = static_cast<unsigned>(x0 + i);
-        d[i] = lut[(s[x >> 3] >> (7 - (x & 7))) & 1];
-    }
+    for (; i < n; ++i) d[i] = lut[(s[i >> 3] >> (7 - (i & 7))) & 1];
 }
 #if defined(__x86_64__)
 // Two 16-byte lanes of a and two of b, picked by `pick`. Here and below the full-mask forms:
@@ -146,14 +138,10 @@ const bool kHavePermutes = kHaveWideShuffles && __builtin_cpu_supports("avx512vb
 inline bool Aligned64(const uint32_t* d) { return (reinterpret_cast<uintptr_t>(d) & 63) == 0; }
 #endif
 
-void Row4(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables& t, uint32_t* d) {
+void Row4(const uint8_t* s, int n, const uint32_t* lut, const ByteTables& t, uint32_t* d) {
     int i = 0;
     if (t.ready) {
-        if (n > 0 && ((x0 + i) & 1)) {
-            d[0] = lut[s[static_cast<unsigned>(x0) >> 1] & 15];
-            i = 1;
-        }
-        const uint8_t* p = s + ((x0 + i) >> 1);
+        const uint8_t* p = s;
 #if defined(__x86_64__)
         if (t.planesReady) {
             // Pairs up to where streaming may start (never, when no even pixel lies there).
@@ -168,13 +156,11 @@ void Row4(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables
         for (; i + 2 <= n; i += 2, ++p) std::memcpy(d + i, t.pixels4[*p], sizeof t.pixels4[0]);
     }
     for (; i < n; ++i) {
-        unsigned x = static_cast<unsigned>(x0 + i);
-        uint8_t b = s[x >> 1];
-        d[i] = lut[(x & 1) ? b & 15 : b >> 4];
+        const uint8_t b = s[i >> 1];
+        d[i] = lut[(i & 1) ? b & 15 : b >> 4];
     }
 }
-void Row8(const uint8_t* s, int x0, int n, const uint32_t* lut, const ByteTables& t, uint32_t* d) {
-    s += x0;
+void Row8(const uint8_t* s, int n, const uint32_t* lut, const ByteTables& t, uint32_t* d) {
     int i = 0;
 #if defined(__x86_64__)
     if (t.planesReady) {
@@ -222,8 +208,7 @@ const bool kHaveShuffles = [] {
 }();
 #endif
 
-void Row24(const uint8_t* s, int x0, int n, const uint32_t*, const ByteTables& t, uint32_t* d) {
-    s += static_cast<size_t>(x0) * 3;
+void Row24(const uint8_t* s, int n, const uint32_t*, const ByteTables& t, uint32_t* d) {
     int i = 0;
     if (t.stream)
         for (; i < n && !StreamAligned(d + i); ++i, s += 3) d[i] = Pixel24(s);
@@ -330,15 +315,14 @@ void DeviceLut(const DibInfo& info, UINT use, const PaletteObj& palette, uint32_
 }
 
 void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines, const uint32_t* lut, bool mono,
-                 Surface& dst, int ox, int oy) {
+                 Surface& dst, int oy) {
     RowConverter convert = ConverterFor(info.bitCount);
-    // Columns of the DIB that land inside dst.
-    long long c0 = std::max<long long>(0, -static_cast<long long>(ox));
-    long long c1 = std::min<long long>(info.width, static_cast<long long>(dst.width) - ox);
-    if (c1 <= c0) return;
+    // The DIB's columns that land inside dst, from its left edge.
+    const int columns = std::min(info.width, dst.width);
+    if (columns <= 0) return;
     // The byte tables pay for themselves from a few thousand pixels on.
     ByteTables tables;
-    const long long pixels = static_cast<long long>(lines) * (c1 - c0);
+    const long long pixels = static_cast<long long>(lines) * columns;
     if ((info.bitCount == 1 || info.bitCount == 4) && pixels >= 8192) tables.Build(info.bitCount, lut);
 #if defined(__x86_64__)
     if (pixels >= 8192 && ((info.bitCount == 8 && kHavePermutes) || (info.bitCount == 4 && kHaveWideShuffles)))
@@ -351,23 +335,22 @@ void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT line
         long long row = info.topDown ? scan : info.height - 1 - scan;
         long long y = oy + row;
         if (y < 0 || y >= dst.height) continue;
-        uint32_t* out = dst.Row(static_cast<int>(y)) + (ox + c0);
-        convert(bits + info.stride * k, static_cast<int>(c0), static_cast<int>(c1 - c0), lut, tables, out);
+        uint32_t* out = dst.Row(static_cast<int>(y));
+        convert(bits + info.stride * k, columns, lut, tables, out);
         if (mono && info.bitCount == 24)
-            for (long long i = 0; i < c1 - c0; ++i) out[i] = ToMono(out[i]);
+            for (int i = 0; i < columns; ++i) out[i] = ToMono(out[i]);
     }
     if (tables.stream) StreamDone();
 }
 
-void MatchRows(const DibInfo& info, UINT first, UINT lines, Surface& dst, int ox, int oy, ColorMatch& match) {
-    const long long c0 = std::max<long long>(0, -static_cast<long long>(ox));
-    const long long c1 = std::min<long long>(info.width, static_cast<long long>(dst.width) - ox);
-    if (c1 <= c0) return;
+void MatchRows(const DibInfo& info, UINT first, UINT lines, Surface& dst, int oy, ColorMatch& match) {
+    const int columns = std::min(info.width, dst.width);
+    if (columns <= 0) return;
     for (UINT k = 0; k < lines; ++k) {
         const long long scan = static_cast<long long>(first) + k;
         const long long y = oy + (info.topDown ? scan : info.height - 1 - scan);
         if (y < 0 || y >= dst.height) continue;
-        match.Row(dst.Row(static_cast<int>(y)) + (ox + c0), static_cast<size_t>(c1 - c0));
+        match.Row(dst.Row(static_cast<int>(y)), static_cast<size_t>(columns));
     }
 }
 
@@ -410,8 +393,8 @@ struct DeviceColors {
             DeviceLut(info, use, palette, lut);
     }
     // After a conversion of 24-bit rows: their pixels as the device's.
-    void Rows(const DibInfo& info, UINT first, UINT lines, Surface& dst, int ox, int oy) {
-        if (match) MatchRows(info, first, lines, dst, ox, oy, *match);
+    void Rows(const DibInfo& info, UINT first, UINT lines, Surface& dst, int oy) {
+        if (match) MatchRows(info, first, lines, dst, oy, *match);
     }
 };
 
@@ -447,8 +430,8 @@ int WINAPI SetDIBits(HDC hdc, HBITMAP hbmp, UINT uStartScan, UINT cScanLines, co
                            info.height == bm->surface.height && info.width == bm->surface.width && bm->uncleared;
     Surface& target = whole || rleCovers ? bm->Overwritten() : bm->Pixels();
     if (info.compression == BI_RGB) {
-        ConvertRows(info, bits, uStartScan, lines, lut, bm->mono, target, 0, 0);
-        device.Rows(info, uStartScan, lines, target, 0, 0);
+        ConvertRows(info, bits, uStartScan, lines, lut, bm->mono, target, 0);
+        device.Rows(info, uStartScan, lines, target, 0);
     } else
         ConvertRle(info, bits, uStartScan, lines, lut, bm->mono, target, 0, 0, rleCovers);
     return static_cast<int>(lines);
@@ -482,8 +465,8 @@ int WINAPI SetDIBitsToDevice(HDC hdc, int XDest, int YDest, int cx, int cy, int 
     const auto* bits = static_cast<const uint8_t*>(lpvBits);
     int oy = static_cast<int>(-bandTop);
     if (info.compression == BI_RGB) {
-        ConvertRows(info, bits, uStartScan, lines, lut, t.mono, band, 0, oy);
-        device.Rows(info, uStartScan, lines, band, 0, oy);
+        ConvertRows(info, bits, uStartScan, lines, lut, t.mono, band, oy);
+        device.Rows(info, uStartScan, lines, band, oy);
     } else
         ConvertRle(info, bits, uStartScan, lines, lut, t.mono, band, 0, oy);
     // Source rectangle in top-down rows of the whole DIB; YSrc counts from the bottom for a
