@@ -2,12 +2,14 @@
 // returns how far it got; the plain loop a pixel at a time finishes every row.
 #include "row_converters.h"
 
+#include <atomic>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
 
+#include "kernel/kernel_internal.h"
 #include "stream_store.h"
 
 namespace win16::gdi {
@@ -23,19 +25,17 @@ void BuildBytes(int bits, const uint32_t* lut, Tables& t) {
         else
             t.pixels4[b][0] = lut[b >> 4], t.pixels4[b][1] = lut[b & 15];
     }
-    t.ready = true;
 }
 void BuildPlanes(const uint32_t* lut, Tables& t) {
     for (unsigned i = 0; i < 256; ++i)
         for (unsigned c = 0; c < 3; ++c) t.planes[c][i] = static_cast<uint8_t>(lut[i] >> (8 * c));
-    t.planesReady = true;
 }
 
 void Row1(const uint8_t* s, int n, const uint32_t* lut, const Tables& t, uint32_t* d) {
     int i = 0;
-    if (t.ready) {
+    if (t.paths & kRowBytes) {
         const uint8_t* p = s;
-        if (t.stream && StreamAligned(d + i))
+        if ((t.paths & kRowStream) && StreamAligned(d))
             for (; i + 8 <= n; i += 8, ++p) Stream4(d + i, t.pixels1[*p]), Stream4(d + i + 4, t.pixels1[*p] + 4);
         for (; i + 8 <= n; i += 8, ++p) std::memcpy(d + i, t.pixels1[*p], sizeof t.pixels1[0]);
     }
@@ -121,19 +121,19 @@ inline bool Aligned64(const uint32_t* d) { return (reinterpret_cast<uintptr_t>(d
 #endif
 
 void Row4(const uint8_t* s, int n, const uint32_t* lut, const Tables& t, uint32_t* d) {
-    int i = 0;
-    if (t.ready) {
-        const uint8_t* p = s;
+    const bool stream = t.paths & kRowStream;
+    int i = 0;  // stays even until the last pixel: s + i / 2 holds pixel i in its high nibble
 #if defined(__x86_64__)
-        if (t.planesReady) {
-            // Pairs up to where streaming may start (never, when no even pixel lies there).
-            for (; t.stream && i + 2 <= n && !Aligned64(d + i); i += 2, ++p)
-                std::memcpy(d + i, t.pixels4[*p], sizeof t.pixels4[0]);
-            const int done = Row4Shuffled(p, n - i, t, t.stream && Aligned64(d + i), d + i);
-            i += done, p += done / 2;
-        }
+    if (t.paths & kRowShuffle4) {
+        // Pairs up to where streaming may start (never, when no even pixel lies there).
+        for (; stream && i + 2 <= n && !Aligned64(d + i); i += 2)
+            d[i] = lut[s[i / 2] >> 4], d[i + 1] = lut[s[i / 2] & 15];
+        i += Row4Shuffled(s + i / 2, n - i, t, stream && Aligned64(d + i), d + i);
+    }
 #endif
-        if (t.stream && StreamAligned(d + i))
+    if (t.paths & kRowBytes) {
+        const uint8_t* p = s + i / 2;
+        if (stream && StreamAligned(d + i))
             for (; i + 4 <= n; i += 4, p += 2) Stream2x2(d + i, t.pixels4[p[0]], t.pixels4[p[1]]);
         for (; i + 2 <= n; i += 2, ++p) std::memcpy(d + i, t.pixels4[*p], sizeof t.pixels4[0]);
     }
@@ -143,15 +143,16 @@ void Row4(const uint8_t* s, int n, const uint32_t* lut, const Tables& t, uint32_
     }
 }
 void Row8(const uint8_t* s, int n, const uint32_t* lut, const Tables& t, uint32_t* d) {
+    const bool stream = t.paths & kRowStream;
     int i = 0;
 #if defined(__x86_64__)
-    if (t.planesReady) {
-        if (t.stream)
+    if (t.paths & kRowPermute8) {
+        if (stream)
             for (; i < n && !Aligned64(d + i); ++i) d[i] = lut[s[i]];
-        i += Row8Permuted(s + i, n - i, t, t.stream, d + i);
+        i += Row8Permuted(s + i, n - i, t, stream, d + i);
     }
 #endif
-    if (t.stream) {
+    if (stream) {
         for (; i < n && !StreamAligned(d + i); ++i) d[i] = lut[s[i]];
         for (; i + 4 <= n; i += 4) Stream4(d + i, lut[s[i]], lut[s[i + 1]], lut[s[i + 2]], lut[s[i + 3]]);
     }
@@ -191,21 +192,24 @@ const bool kHaveShuffles = [] {
 #endif
 
 void Row24(const uint8_t* s, int n, const uint32_t*, const Tables& t, uint32_t* d) {
+    const bool stream = t.paths & kRowStream;
     int i = 0;
-    if (t.stream)
+    if (stream)
         for (; i < n && !StreamAligned(d + i); ++i, s += 3) d[i] = Pixel24(s);
 #if defined(__x86_64__) || defined(__i386__)
-    if (kHaveShuffles) i += Row24Shuffled(s, n - i, t.stream, d + i);
+    if (t.paths & kRowShuffle24) i += Row24Shuffled(s, n - i, stream, d + i);
 #endif
-    for (; i + 4 <= n; i += 4, s += 12) {
-        uint32_t w[3];
-        std::memcpy(w, s, sizeof w);
-        uint32_t p0 = w[0] & 0xFFFFFF, p1 = (w[0] >> 24) | ((w[1] & 0xFFFF) << 8);
-        uint32_t p2 = (w[1] >> 16) | ((w[2] & 0xFF) << 16), p3 = w[2] >> 8;
-        if (t.stream)
-            Stream4(d + i, p0, p1, p2, p3);
-        else
-            d[i] = p0, d[i + 1] = p1, d[i + 2] = p2, d[i + 3] = p3;
+    if (t.paths & kRowWords) {
+        for (; i + 4 <= n; i += 4, s += 12) {
+            uint32_t w[3];
+            std::memcpy(w, s, sizeof w);
+            uint32_t p0 = w[0] & 0xFFFFFF, p1 = (w[0] >> 24) | ((w[1] & 0xFFFF) << 8);
+            uint32_t p2 = (w[1] >> 16) | ((w[2] & 0xFF) << 16), p3 = w[2] >> 8;
+            if (stream)
+                Stream4(d + i, p0, p1, p2, p3);
+            else
+                d[i] = p0, d[i + 1] = p1, d[i + 2] = p2, d[i + 3] = p3;
+        }
     }
     for (; i < n; ++i, s += 3) d[i] = Pixel24(s);
 }
@@ -227,19 +231,63 @@ Convert ConverterFor(int bits) {
 
 bool ConvertsBitCount(int bits) { return ConverterFor(bits) != nullptr; }
 
+unsigned ProcessorRowPaths() {
+    unsigned paths = kRowBytes | kRowWords | kRowStream;
+#if defined(__x86_64__) || defined(__i386__)
+    if (kHaveShuffles) paths |= kRowShuffle24;
+#endif
+#if defined(__x86_64__)
+    if (kHaveWideShuffles) paths |= kRowShuffle4;
+    if (kHavePermutes) paths |= kRowPermute8;
+#endif
+    return paths;
+}
+
+namespace {
+// Read from the settings at the first conversion, which may come from several threads at once
+// (the importer's); tests change it between conversions.
+std::atomic<unsigned>& Allowed() {
+    static std::atomic<unsigned> allowed{kernel::Settings().plainRows ? 0u : ProcessorRowPaths()};
+    return allowed;
+}
+}  // namespace
+
+unsigned AllowedRowPaths() { return Allowed().load(std::memory_order_relaxed); }
+
+void AllowRowPaths(unsigned paths) { Allowed().store(paths & ProcessorRowPaths(), std::memory_order_relaxed); }
+
+const char* RowPathName(unsigned path) {
+    switch (path) {
+    case kRowBytes: return "bytes";
+    case kRowWords: return "words";
+    case kRowStream: return "stream";
+    case kRowShuffle24: return "shuffle24";
+    case kRowShuffle4: return "shuffle4";
+    case kRowPermute8: return "permute8";
+    default: return "?";
+    }
+}
+
 RowConverter::RowConverter(int bits, const uint32_t* lut, long long pixels, bool mayStream)
     : convert_(ConverterFor(bits)), lut_(lut) {
-    // The byte tables pay for themselves from a few thousand pixels on.
-    if ((bits == 1 || bits == 4) && pixels >= 8192) BuildBytes(bits, lut, tables_);
-#if defined(__x86_64__)
-    if (pixels >= 8192 && ((bits == 8 && kHavePermutes) || (bits == 4 && kHaveWideShuffles))) BuildPlanes(lut, tables_);
-#endif
+    const unsigned allowed = AllowedRowPaths();
+    unsigned paths = 0;
+    // The tables pay for themselves from a few thousand pixels on.
+    if (pixels >= 8192) {
+        if (bits == 1 || bits == 4) paths |= kRowBytes;
+        if (bits == 4) paths |= kRowShuffle4;
+        if (bits == 8) paths |= kRowPermute8;
+    }
+    if (bits == 24) paths |= kRowWords | kRowShuffle24;
     // Past a few megabytes the bitmap outgrows the caches: its lines are not worth reading in.
-    tables_.stream = mayStream && pixels * 4 >= (4 << 20);
+    if (mayStream && pixels * 4 >= (4 << 20)) paths |= kRowStream;
+    tables_.paths = paths & allowed;
+    if (tables_.paths & kRowBytes) BuildBytes(bits, lut, tables_);
+    if (tables_.paths & (kRowShuffle4 | kRowPermute8)) BuildPlanes(lut, tables_);
 }
 
 RowConverter::~RowConverter() {
-    if (tables_.stream) StreamDone();
+    if (tables_.paths & kRowStream) StreamDone();
 }
 
 }  // namespace win16::gdi
