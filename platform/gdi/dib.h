@@ -38,12 +38,12 @@ void DeviceLut(const DibInfo& info, UINT use, const PaletteObj& palette, uint32_
 
 // Converts `lines` uncompressed rows from `bits` (row 0 of the buffer is scan `first`, scans
 // counted in the DIB's own order) into `dst`, the DIB's top row landing on dst row `oy` and its
-// column 0 on dst column `ox`; what falls outside `dst` is skipped.
+// column 0 on dst column 0; what falls outside `dst` is skipped.
 void ConvertRows(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines, const uint32_t* lut, bool mono,
-                 Surface& dst, int ox, int oy);
+                 Surface& dst, int oy);
 // At a palette depth, after ConvertRows of 24-bit rows: the pixels it wrote become the nearest
 // colours `match` offers. A pass of its own, so that the true-colour conversion stays as it is.
-void MatchRows(const DibInfo& info, UINT first, UINT lines, Surface& dst, int ox, int oy, ColorMatch& match);
+void MatchRows(const DibInfo& info, UINT first, UINT lines, Surface& dst, int oy, ColorMatch& match);
 
 // Decodes an RLE DIB (rle.cpp) onto `dst` as ConvertRows does; pixels the stream skips keep
 // their value, or, with `clearSkipped` when the picture covers dst exactly, become black.

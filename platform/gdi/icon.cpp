@@ -153,7 +153,7 @@ HICON CreateIconFromResourceBits(const uint8_t* data, size_t size) {
     uint32_t lut[256];
     PaletteObj none;
     BuildLut(info, DIB_RGB_COLORS, none, false, lut);
-    ConvertRows(info, data + offset, 0, static_cast<UINT>(info.height), lut, false, icon->image, 0, 0);
+    ConvertRows(info, data + offset, 0, static_cast<UINT>(info.height), lut, false, icon->image, 0);
     const uint8_t* mask = data + offset + xorBytes;
     icon->mask.assign(static_cast<size_t>(info.width) * info.height, 0);
     for (int scan = 0; scan < info.height; ++scan) {

@@ -69,8 +69,8 @@ HBITMAP WINAPI LoadBitmap(HINSTANCE hinst, LPCSTR lpszBitmap) {
         match.emplace(DefaultPalette());
     }
     if (info.compression == BI_RGB) {
-        ConvertRows(info, bits, 0, static_cast<UINT>(info.height), lut, false, bm->Pixels(), 0, 0);
-        if (match && info.bitCount == 24) MatchRows(info, 0, static_cast<UINT>(info.height), bm->Pixels(), 0, 0, *match);
+        ConvertRows(info, bits, 0, static_cast<UINT>(info.height), lut, false, bm->Pixels(), 0);
+        if (match && info.bitCount == 24) MatchRows(info, 0, static_cast<UINT>(info.height), bm->Pixels(), 0, *match);
     } else
         ConvertRle(info, bits, 0, static_cast<UINT>(info.height), lut, false, bm->Pixels(), 0, 0);
     return WORD_HANDLE(HBITMAP, h);

@@ -27,6 +27,7 @@ struct PlatformSettings {
     // WIN16_MEMORY=bytes: live global and local blocks and bitmap pixels together. An 8K picture
     // (7680 x 4320, 24 bits) takes about 233 MB: its file in a global block, its bitmap's pixels.
     uint64_t memoryLimit = uint64_t{512} << 20;
+    bool plainRows = false;   // WIN16_PLAIN_ROWS=1: DIB rows converted by the plain loops only, no fast paths
 };
 const PlatformSettings& Settings();
 // Tests and the driver may replace the settings before the platform starts.

@@ -124,6 +124,12 @@ PlatformSettings SettingsFromEnvironment() {
                          static_cast<unsigned long long>(s.memoryLimit));
         }
     }
+    std::string plainRows = Env("WIN16_PLAIN_ROWS");
+    if (plainRows == "1") {
+        s.plainRows = true;
+    } else if (!plainRows.empty() && plainRows != "0") {
+        std::fprintf(stderr, "win16: WIN16_PLAIN_ROWS=\"%s\" is not 0 or 1; using 0\n", plainRows.c_str());
+    }
     return s;
 }
 

@@ -1,8 +1,11 @@
 // SetDIBits and friends: every depth with RGB colour tables and palette indices, bottom-up and
-// top-down, padded rows, bands of scan lines, headers that lie, and pictures by ImageMagick.
+// top-down, padded rows, bands of scan lines, headers that lie, and pictures by ImageMagick. The
+// tables of depths and of ImageMagick's pictures run once for every way of converting rows this
+// processor has, each compared byte for byte with the plain loops.
 #include <cstring>
 
 #include "gdi/gdi_fixture.h"
+#include "gdi/row_paths.h"
 #include "support/imagemagick.h"
 
 using namespace win16::test;
@@ -69,12 +72,25 @@ TEST_P(DibDepthTest, EveryPixelComesOutOfTheColourTable) {
     } else {
         AddColors(dib, std::vector<Rgb>(kColors.begin(), kColors.begin() + n));
     }
-    ASSERT_EQ(SetDIBits(target.dc, target.bitmap, 0, h, dib.bits.data(), dib.bmi(), c.use), h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t expect = c.bits == 24 ? grid[y][x] : ColorPx(kColors[grid[y][x]]);
-            EXPECT_EQ(target.At(x, y), expect) << "bits " << c.bits << " at " << x << "," << y;
+    std::vector<uint32_t> plain;
+    for (const RowPathSet& set : RowPathSets()) {
+        SCOPED_TRACE(set.name);
+        RowPathsAllowed allowed(set.paths);
+        PatBlt(target.dc, 0, 0, w, h, WHITENESS);
+        ASSERT_EQ(SetDIBits(target.dc, target.bitmap, 0, h, dib.bits.data(), dib.bmi(), c.use), h);
+        std::vector<uint32_t> got = BitmapPixels(target.dc, w, h);
+        if (set.paths != 0) {
+            EXPECT_EQ(FirstDifference(got, plain, w), "") << "bits " << c.bits;
+            continue;
         }
+        plain = got;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t expect = c.bits == 24 ? grid[y][x] : ColorPx(kColors[grid[y][x]]);
+                EXPECT_EQ(target.At(x, y), expect) << "bits " << c.bits << " at " << x << "," << y;
+                EXPECT_EQ(got[static_cast<size_t>(y) * w + x], expect) << "copied out, at " << x << "," << y;
+            }
+    }
     if (pal) {
         SelectPalette(target.dc, oldPal, FALSE);
         DeleteObject(Obj(pal));
@@ -249,13 +265,25 @@ TEST_P(MagickTest, PicturesWrittenByImageMagickConvertExactly) {
     std::vector<uint8_t> info(file.begin() + sizeof(BITMAPFILEHEADER), file.begin() + fh.bfOffBits);
     auto* bmi = reinterpret_cast<BITMAPINFO*>(info.data());
     ASSERT_EQ(bmi->bmiHeader.biBitCount, c.expectBits) << c.options;
-    MemoryBitmap target(sdc, w, h);
-    ASSERT_EQ(SetDIBits(target.dc, target.bitmap, 0, h, file.data() + fh.bfOffBits, bmi, DIB_RGB_COLORS), h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = &decoded[(y * w + x) * 3];
-            ASSERT_EQ(target.At(x, y), Px(p[0], p[1], p[2])) << c.options << " at " << x << "," << y;
+    std::vector<uint32_t> plain;
+    for (const RowPathSet& set : RowPathSets()) {
+        SCOPED_TRACE(set.name);
+        RowPathsAllowed allowed(set.paths);
+        MemoryBitmap target(sdc, w, h);
+        ASSERT_EQ(SetDIBits(target.dc, target.bitmap, 0, h, file.data() + fh.bfOffBits, bmi, DIB_RGB_COLORS), h);
+        std::vector<uint32_t> got = BitmapPixels(target.dc, w, h);
+        if (set.paths != 0) {
+            EXPECT_EQ(FirstDifference(got, plain, w), "") << c.options;
+            continue;
         }
+        plain = got;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &decoded[(y * w + x) * 3];
+                ASSERT_EQ(target.At(x, y), Px(p[0], p[1], p[2])) << c.options << " at " << x << "," << y;
+                ASSERT_EQ(got[static_cast<size_t>(y) * w + x], Px(p[0], p[1], p[2])) << "copied out";
+            }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmp3, MagickTest,

@@ -23,7 +23,7 @@ using win16::kernel::SettingsFromEnvironment;
 class EnvironmentTest : public ::testing::Test {
 protected:
     static constexpr const char* kVariables[] = {"WIN16_WINDIR", "WIN16_SYSDIR", "WIN16_SCREEN", "WIN16_MEMORY",
-                                                 "WIN16_DISPLAY", "HOME", "XDG_CONFIG_HOME"};
+                                                 "WIN16_DISPLAY", "WIN16_PLAIN_ROWS", "HOME", "XDG_CONFIG_HOME"};
     void SetUp() override {
         for (const char* v : kVariables) {
             const char* value = getenv(v);
@@ -107,6 +107,31 @@ TEST_F(EnvironmentTest, DefaultsAndBadValues) {
     s = SettingsFromEnvironment();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(s.memoryLimit, uint64_t{512} << 20);
+}
+
+// WIN16_PLAIN_ROWS: 1 asks for the plain row converters; anything but 0 or 1 is reported in one
+// line and leaves the fast paths on.
+TEST_F(EnvironmentTest, ThePlainRowsSwitch) {
+    struct Case {
+        const char* value;  // nullptr: unset
+        bool plain;
+        bool complaint;
+    } cases[] = {{nullptr, false, false}, {"0", false, false}, {"1", true, false},
+                 {"yes", false, true},    {"2", false, true},  {"1 ", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        Set("WIN16_PLAIN_ROWS", c.value);
+        testing::internal::CaptureStderr();
+        PlatformSettings s = SettingsFromEnvironment();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s.plainRows, c.plain);
+        if (c.complaint) {
+            EXPECT_NE(err.find("WIN16_PLAIN_ROWS"), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
 }
 
 // The Windows directory when WIN16_WINDIR is not given: the user's settings folder.

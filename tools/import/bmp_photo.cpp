@@ -114,7 +114,7 @@ std::optional<win16::gdi::Surface> DecodeBmp(const uint8_t* data, size_t size, u
     if (rle)
         ConvertRle(dib, bits, 0, static_cast<UINT>(dib.height), lut, false, pixels, 0, 0);
     else
-        ConvertRows(dib, bits, 0, static_cast<UINT>(dib.height), lut, false, pixels, 0, 0);
+        ConvertRows(dib, bits, 0, static_cast<UINT>(dib.height), lut, false, pixels, 0);
     return pixels;
 }
 
