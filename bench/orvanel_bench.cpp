@@ -49,6 +49,7 @@
 #include "gdi/stream_store.h"
 #include "gdi/surface.h"
 #include "saver/saver.h"
+#include "saver_settings/saver_settings.h"
 #include "settings/settings.h"
 #include "support/program_start.h"
 #include "win16.h"
@@ -344,7 +345,10 @@ int main(int argc, char** argv) {
     // its own whatever the rest does. Its Windows directory sets the longest delay.
     std::string idleDir = dir + "/idle";
     mkdir(idleDir.c_str(), 0755);
-    std::ofstream(idleDir + "/control.ini") << "[ScreenSaver.ORVANEL]\r\nSpeed=60\r\nBITMAP1=none.bmp\r\n";
+    saver_settings::Section idleSettings;
+    idleSettings.delaySeconds = 60;
+    idleSettings.pictures = {"none.bmp"};
+    saver_settings::WriteSettingsFile(idleDir, idleSettings);
     pid_t idle = Spawn(binary, idleDir, "");
     auto idleStart = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(1));  // past start-up and the banner
@@ -585,7 +589,9 @@ int main(int argc, char** argv) {
     // after the window's first erase has drawn the banner; `end` then stops the run.
     std::string bannerDir = dir + "/banner";
     mkdir(bannerDir.c_str(), 0755);
-    std::ofstream(bannerDir + "/control.ini") << "[ScreenSaver.ORVANEL]\r\nSpeed=60\r\n";
+    saver_settings::Section bannerSettings;
+    bannerSettings.delaySeconds = 60;
+    saver_settings::WriteSettingsFile(bannerDir, bannerSettings);
     std::string script = bannerDir + "/script.txt";
     std::ofstream(script) << "end\n";
     std::vector<double> starts;
