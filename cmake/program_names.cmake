@@ -2,23 +2,25 @@
 # its settings header, for what is made at build time without its compiled resources: the man
 # pages and the demo's settings file.
 get_filename_component(ORVANEL_NAMES_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
-function(orvanel_string_resource id out)
-  file(STRINGS ${ORVANEL_NAMES_ROOT}/resources/orvanel.rc line REGEX "^[ \t]*${id}[ \t]*,")
-  string(REGEX REPLACE "^[ \t]*${id}[ \t]*,[ \t]*\"([^\"]*)\".*" "\\1" value "${line}")
+# The value that `pattern` (whose one group is the value) finds on a line of `file`.
+function(orvanel_program_name file pattern out)
+  file(STRINGS ${ORVANEL_NAMES_ROOT}/${file} line REGEX "${pattern}")
+  string(REGEX REPLACE "${pattern}.*" "\\1" value "${line}")
   if(value STREQUAL "" OR value STREQUAL line)
-    message(FATAL_ERROR "resources/orvanel.rc holds no string ${id}")
+    message(FATAL_ERROR "${file} holds no line like ${pattern}")
   endif()
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
-function(orvanel_settings_define name out)
-  file(STRINGS ${ORVANEL_NAMES_ROOT}/src/settings/settings.h line REGEX "^#define ${name} ")
-  string(REGEX REPLACE "^#define ${name} +\"?([^\" ]*)\"?.*" "\\1" value "${line}")
-  if(value STREQUAL "" OR value STREQUAL line)
-    message(FATAL_ERROR "src/settings/settings.h defines no ${name}")
-  endif()
-  set(${out} "${value}" PARENT_SCOPE)
-endfunction()
+# A string of the resource script's string table, by its id.
+macro(orvanel_string_resource id out)
+  orvanel_program_name(resources/orvanel.rc "^[ \t]*${id}[ \t]*,[ \t]*\"([^\"]*)\"" ${out})
+endmacro()
+
+# A definition of the settings header, its quotes taken off.
+macro(orvanel_settings_define name out)
+  orvanel_program_name(src/settings/settings.h "^#define ${name} +\"?([^\" ]*)\"?" ${out})
+endmacro()
 
 orvanel_string_resource(IDS_SAVERSECTION ORVANEL_SAVER_SECTION)
 orvanel_string_resource(IDS_SHAREDSECTION ORVANEL_SHARED_SECTION)
