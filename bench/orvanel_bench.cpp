@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "bitmap/bitmap.h"
+#include "bmp/bmp_headers.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/stream_store.h"
 #include "gdi/surface.h"
@@ -76,26 +77,6 @@ std::vector<double> Interleaved(int rounds, const std::vector<std::function<doub
     std::vector<double> medians;
     for (auto& t : times) medians.push_back(Median(t));
     return medians;
-}
-
-struct Header {
-    int width = 0, height = 0, bits = 0, compression = 0;
-    uint32_t offBits = 0, colours = 0;
-};
-
-Header ReadHeader(const std::string& path) {
-    Header h;
-    std::ifstream in(path, std::ios::binary);
-    unsigned char b[54] = {};
-    in.read(reinterpret_cast<char*>(b), sizeof b);
-    auto le32 = [&](int at) { return static_cast<int>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24); };
-    h.width = le32(18);
-    h.height = le32(22);
-    h.bits = b[28] | b[29] << 8;
-    h.compression = le32(30);
-    h.offBits = static_cast<uint32_t>(le32(10));
-    h.colours = static_cast<uint32_t>(le32(46));
-    return h;
 }
 
 // ---- The program's side -------------------------------------------------------------------------
@@ -181,7 +162,7 @@ struct Floor {
     std::vector<uint8_t> file;
     win16::gdi::Surface out;
     uint32_t lut[256] = {};
-    double Time(const std::string& path, const Header& h) {
+    double Time(const std::string& path, const bmp::BmpHeaders& h) {
         struct stat st;
         stat(path.c_str(), &st);
         file.resize(static_cast<size_t>(st.st_size));
@@ -478,7 +459,7 @@ int main(int argc, char** argv) {
     Floor floor;
     for (const char* name : pictures) {
         std::string file = std::string(name) + ".bmp", path = dir + "/" + file;
-        Header h = ReadHeader(path);
+        bmp::BmpHeaders h = bmp::ReadBmpHeaders(path);
         int rounds = quick ? 3 : (h.width > 2000 ? 9 : 21);
         auto m = Interleaved(rounds, {
             [&] {
