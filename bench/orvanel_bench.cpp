@@ -1,18 +1,18 @@
 // The slideshow's costs beside what they are measured against, all in one run, so that the
 // ratios hold on a shared and noisy machine:
 //
-//   load     the tick up to the picture in the off-screen bitmap: the program's release step and
-//            LoadNextBitmap, then the conversion step of ShowBitmap done here with the same
-//            platform calls (CreateDibPalette, SelectPalette/RealizePalette, CreateIndexTable,
-//            CreateCompatibleDC/Bitmap, SetDIBits); the off-screen objects are released after
-//            the clock stops, as ShowBitmap releases them after its reveal.
+//   load     the tick up to the picture in the off-screen bitmap: the program's AdvanceSlide
+//            (the release of the last picture and LoadNextBitmap), then ShowBitmap's own
+//            BeginShow and ConvertBitmap (the palette, the index table, the off-screen DC and
+//            bitmap, SetDIBits); the wipe is left out, and EndShow releases the show after the
+//            clock stops, as ShowBitmap does after its reveal.
 //   SDL      SDL_LoadBMP and SDL_ConvertSurfaceFormat to XRGB8888 of the same file.
 //   floor    reading the file in 32 KB pieces into a buffer, and one write of the 32-bit output
 //            with the stores and into the pages the conversion uses: a pixel array placed as a
 //            bitmap's, written past the caches where the conversion is large enough to be (both
 //            buffers made once, so no first-touch faults). For a run-length encoded picture the
 //            write is a plain decoding loop of the same stream into the same memory.
-//   reveal   each of the five transitions (the program's own reveal procedures) of a picture
+//   reveal   each of the five transitions (the program's own Reveals) of a picture
 //            already converted, unpaced, beside the same strips copied by plain loops between
 //            two pixel arrays (columns pixel by pixel, rows by memcpy); five runs of the table.
 //   steady   peak RSS and minor page faults over a slideshow of 200 pictures of 3840 x 2160
@@ -45,19 +45,15 @@
 #include <vector>
 
 #include "bitmap/bitmap.h"
-#include "display/headless_display.h"
-#include "session/platform_session.h"
+#include "bmp/bmp_headers.h"
 #include "gdi/gdi_internal.h"
 #include "gdi/stream_store.h"
 #include "gdi/surface.h"
-#include "kernel/kernel_internal.h"
 #include "saver/saver.h"
+#include "saver_settings/saver_settings.h"
 #include "settings/settings.h"
-#include "startup/startup.h"
+#include "support/program_start.h"
 #include "win16.h"
-
-extern "C" const unsigned char orvanel_module_res[], orvanel_module_res_end[];
-extern char** environ;
 
 namespace {
 
@@ -83,116 +79,25 @@ std::vector<double> Interleaved(int rounds, const std::vector<std::function<doub
     return medians;
 }
 
-struct Header {
-    int width = 0, height = 0, bits = 0, compression = 0;
-    uint32_t offBits = 0, colours = 0;
-};
-
-Header ReadHeader(const std::string& path) {
-    Header h;
-    std::ifstream in(path, std::ios::binary);
-    unsigned char b[54] = {};
-    in.read(reinterpret_cast<char*>(b), sizeof b);
-    auto le32 = [&](int at) { return static_cast<int>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24); };
-    h.width = le32(18);
-    h.height = le32(22);
-    h.bits = b[28] | b[29] << 8;
-    h.compression = le32(30);
-    h.offBits = static_cast<uint32_t>(le32(10));
-    h.colours = static_cast<uint32_t>(le32(46));
-    return h;
-}
-
 // ---- The program's side -------------------------------------------------------------------------
 
-// The platform on a headless 1920 x 1080 screen with the real saver window, whose timer never
-// fires because nothing here reads messages.
-struct World {
-    std::string windowsDir;
-    std::unique_ptr<win16::session::PlatformSession> session;
-    HWND window = nullptr;
-
-    explicit World(const std::string& pictures) : windowsDir(pictures) {
-        win16::kernel::PlatformSettings settings = win16::kernel::Settings();
-        settings.windowsDir = pictures;
-        settings.systemDir = pictures + "/system";
-        settings.screenWidth = kScreenW;
-        settings.screenHeight = kScreenH;
-        settings.display = "headless";
-        win16::kernel::SetSettings(settings);
-        win16::session::ModuleImage module;
-        module.resources = orvanel_module_res;
-        module.size = static_cast<size_t>(orvanel_module_res_end - orvanel_module_res);
-        module.name = "ORVANEL";
-        session = std::make_unique<win16::session::PlatformSession>(
-            std::make_unique<win16::display::HeadlessDisplay>(kScreenW, kScreenH, std::nullopt), module);
-        AppInstance = win16::kernel::ModuleInstance();
-        LoadString(AppInstance, 1007, SaverSection, sizeof SaverSection);
-        if (!CreateSaverWindow(AppInstance, nullptr)) {
-            std::fprintf(stderr, "orvanel_bench: no saver window\n");
-            std::exit(1);
-        }
-        window = SaverWindow;
-    }
-};
-
-// The state ShowBitmap holds between its conversion and its reveal.
-struct Converted {
-    HDC hdc = nullptr;
-    HBITMAP keptBitmap = nullptr;
-    HPALETTE keptPalette = nullptr;
-    bool paletteSelected = false, tableLocked = false;
-    int16_t w = 0, h = 0;
-};
-
-// The release step, the load and ShowBitmap's conversion, as one tick does them.
-// `convertMs`, when given, gets the time of the conversion step alone (the bitmap and SetDIBits:
-// what lies between the wipe and the reveal).
-bool LoadAndConvert(HWND hwnd, const std::string& name, Converted& c, double* convertMs = nullptr) {
+// The tick of `name` up to the picture in the off-screen bitmap, through the program's own steps;
+// `wipe` adds the line wipe in its place. `convertMs`, when given, gets the time of ConvertBitmap
+// alone. The show is left for EndShow.
+bool LoadAndConvert(HWND hwnd, const std::string& name, SHOWSTRUCT& show, double* convertMs = nullptr,
+                    bool wipe = false) {
     lstrcpy(BitmapTable[0], name.c_str());
     BitmapTable[1][0] = '\0';
     NextSlot = 0;
-    if (!AdvanceSlide(hwnd)) return false;
-    c.hdc = GetDC(hwnd);
-    BYTE* dib = static_cast<BYTE*>(GlobalLock(DibBuffer));
-    auto* header = reinterpret_cast<LPBITMAPINFOHEADER>(dib);
-    LPBITMAPINFO info = reinterpret_cast<LPBITMAPINFO>(dib);
-    UINT use = DIB_RGB_COLORS;
-    if (header->biClrUsed != 0) {
-        ImagePalette = CreateDibPalette(info);
-        c.keptPalette = SelectPalette(c.hdc, ImagePalette, FALSE);
-        c.paletteSelected = true;
-        RealizePalette(c.hdc);
-        if (header->biBitCount != 24) {
-            IndexTable = CreateIndexTable(info);
-            info = static_cast<LPBITMAPINFO>(GlobalLock(IndexTable));
-            c.tableLocked = true;
-            use = DIB_PAL_COLORS;
-        }
-    }
-    c.w = static_cast<int16_t>(LOWORD(header->biWidth));
-    c.h = static_cast<int16_t>(LOWORD(header->biHeight));
+    if (!AdvanceSlide(hwnd) || !BeginShow(hwnd, &show)) return false;
+    if (wipe) LineWipe(hwnd, show.hdc);
     const auto t0 = Clock::now();
-    OffscreenDC = CreateCompatibleDC(c.hdc);
-    OffscreenBitmap = CreateCompatibleBitmap(c.hdc, c.w, c.h);
-    SetDIBits(c.hdc, OffscreenBitmap, 0, static_cast<UINT>(c.h), dib + BitsOffset, info, use);
-    c.keptBitmap = (HBITMAP)SelectObject(OffscreenDC, (HGDIOBJ)OffscreenBitmap);
+    if (!ConvertBitmap(hwnd, &show)) {
+        EndShow(hwnd, &show);
+        return false;
+    }
     if (convertMs) *convertMs = Seconds(t0, Clock::now()) * 1e3;
     return true;
-}
-
-// What ShowBitmap does after its reveal.
-void ReleaseConverted(HWND hwnd, Converted& c) {
-    SelectObject(OffscreenDC, (HGDIOBJ)c.keptBitmap);
-    DeleteObject((HGDIOBJ)OffscreenBitmap);
-    OffscreenBitmap = nullptr;
-    if (c.paletteSelected) SelectPalette(c.hdc, c.keptPalette, FALSE);
-    if (c.tableLocked) GlobalUnlock(IndexTable);
-    GlobalUnlock(DibBuffer);
-    DeleteDC(OffscreenDC);
-    OffscreenDC = nullptr;
-    ReleaseDC(hwnd, c.hdc);
-    c = Converted{};
 }
 
 // ---- What the load is measured against ----------------------------------------------------------
@@ -257,7 +162,7 @@ struct Floor {
     std::vector<uint8_t> file;
     win16::gdi::Surface out;
     uint32_t lut[256] = {};
-    double Time(const std::string& path, const Header& h) {
+    double Time(const std::string& path, const bmp::BmpHeaders& h) {
         struct stat st;
         stat(path.c_str(), &st);
         file.resize(static_cast<size_t>(st.st_size));
@@ -295,10 +200,7 @@ struct Floor {
 
 // ---- Reveals and their floor --------------------------------------------------------------------
 
-using Reveal = void (*)(HDC, int16_t, int16_t, int16_t, int16_t);
-const Reveal kReveals[5] = {RevealFromBothEdges, RevealLeftToRight, RevealRightToLeft, RevealTopToBottom,
-                            RevealBottomToTop};
-const char* const kRevealNames[5] = {"0 both edges", "1 left-right", "2 right-left", "3 top-bottom",
+const char* const kRevealNames[REVEAL_COUNT] = {"0 both edges", "1 left-right", "2 right-left", "3 top-bottom",
                                      "4 bottom-top"};
 
 // The same strips between two plain pixel arrays: src is the picture (w x h), dst the screen.
@@ -424,14 +326,21 @@ int main(int argc, char** argv) {
     // its own whatever the rest does. Its Windows directory sets the longest delay.
     std::string idleDir = dir + "/idle";
     mkdir(idleDir.c_str(), 0755);
-    std::ofstream(idleDir + "/control.ini") << "[ScreenSaver.ORVANEL]\r\nSpeed=60\r\nBITMAP1=none.bmp\r\n";
+    saver_settings::Section idleSettings;
+    idleSettings.delaySeconds = 60;
+    idleSettings.pictures = {"none.bmp"};
+    saver_settings::WriteSettingsFile(idleDir, idleSettings);
     pid_t idle = Spawn(binary, idleDir, "");
     auto idleStart = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(1));  // past start-up and the banner
     double idleCpu0 = CpuSecondsOf(idle);
     auto idleFrom = Clock::now();
 
-    World world(dir);
+    win16::test::HeadlessSaverOptions saverOptions;
+    saverOptions.windowsDir = dir;
+    saverOptions.width = kScreenW;
+    saverOptions.height = kScreenH;
+    win16::test::HeadlessSaver world(saverOptions);
     SDL_Init(0);
     // ORVANEL_BENCH_IMMEDIATE=1: every column carried out as it is drawn, for a side-by-side run.
     win16::gdi::HoldOutput(std::getenv("ORVANEL_BENCH_IMMEDIATE") == nullptr);
@@ -441,9 +350,9 @@ int main(int argc, char** argv) {
         kill(idle, SIGKILL);
         waitpid(idle, nullptr, 0);
         for (int i = 0, n = std::atoi(argv[5]); i < n; ++i) {
-            Converted c;
+            SHOWSTRUCT c;
             if (!LoadAndConvert(world.window, std::string(argv[4]) + ".bmp", c)) return 1;
-            ReleaseConverted(world.window, c);
+            EndShow(world.window, &c);
         }
         return 0;
     }
@@ -452,20 +361,20 @@ int main(int argc, char** argv) {
     if (argc > 5 && std::strcmp(argv[3], "--reveal") == 0) {
         kill(idle, SIGKILL);
         waitpid(idle, nullptr, 0);
-        Converted c;
+        SHOWSTRUCT c;
         if (!LoadAndConvert(world.window, "rgb24_1920x1080.bmp", c)) return 1;
-        int r = std::atoi(argv[4]) % 5;
+        int r = std::atoi(argv[4]) % REVEAL_COUNT;
         Plain plain(c.w, c.h, kScreenW, kScreenH);
         std::vector<double> times, loops;
         for (int i = 0, n = std::atoi(argv[5]); i < n; ++i) {
             auto t0 = Clock::now();
-            kReveals[r](c.hdc, c.w, c.h, 0, 0);
+            Reveals[r](c.hdc, c.w, c.h, c.xoff, c.yoff);
             auto t1 = Clock::now();
             plain.Run(r);
             times.push_back(Seconds(t0, t1));
             loops.push_back(Seconds(t1, Clock::now()));
         }
-        ReleaseConverted(world.window, c);
+        EndShow(world.window, &c);
         std::printf("reveal %d: median %.3f ms, plain loops %.3f ms: %.3f\n", r, Median(times) * 1e3,
                     Median(loops) * 1e3, Median(times) / Median(loops));
         return 0;
@@ -488,9 +397,9 @@ int main(int argc, char** argv) {
         long faultsFrom = 0;
         for (int i = 0; i < steady.pictures; ++i) {
             long before = usage().ru_minflt;
-            Converted c;
+            SHOWSTRUCT c;
             if (!LoadAndConvert(world.window, "rgb24_3840x2160.bmp", c)) return 1;
-            ReleaseConverted(world.window, c);
+            EndShow(world.window, &c);
             ReleasePicture();
             rusage u = usage();
             if (i == 0) steady.faultsFirst = u.ru_minflt - before;
@@ -506,7 +415,7 @@ int main(int argc, char** argv) {
     struct Faults {
         std::string name;
         long first = 0, second = 0, most = 0;  // `most`: the largest from the second picture on
-        double firstMs = 0, secondMs = 0;       // the conversion step (CreateCompatibleBitmap, SetDIBits)
+        double firstMs = 0, secondMs = 0;       // ConvertBitmap (the palette, the bitmap, SetDIBits)
     };
     std::vector<Faults> faults;
     for (const char* name : {"rgb24_1440x1080", "rgb24_1920x1080", "rgb24_3840x2160", "pal8_1920x1080",
@@ -516,16 +425,13 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 6; ++i) {
             rusage u0{}, u1{};
             getrusage(RUSAGE_SELF, &u0);
-            Converted c;
+            SHOWSTRUCT c;
             double ms = 0;
-            if (!LoadAndConvert(world.window, std::string(name) + ".bmp", c, &ms)) return 1;
+            if (!LoadAndConvert(world.window, std::string(name) + ".bmp", c, &ms, true)) return 1;
             if (i == 0) f.firstMs = ms;
             if (i == 1) f.secondMs = ms;
-            LineWipe(world.window, c.hdc);
-            const int16_t xoff = static_cast<int16_t>((ScreenWidth - c.w) / 2);
-            const int16_t yoff = static_cast<int16_t>(c.h < ScreenHeight ? (ScreenHeight - c.h) / 2 : 0);
-            kReveals[i % 5](c.hdc, c.w, c.h, xoff, yoff);
-            ReleaseConverted(world.window, c);
+            RevealBitmap(world.window, &c, static_cast<WORD>(i % REVEAL_COUNT));
+            EndShow(world.window, &c);
             ReleasePicture();
             getrusage(RUSAGE_SELF, &u1);
             const long n = u1.ru_minflt - u0.ru_minflt;
@@ -553,18 +459,18 @@ int main(int argc, char** argv) {
     Floor floor;
     for (const char* name : pictures) {
         std::string file = std::string(name) + ".bmp", path = dir + "/" + file;
-        Header h = ReadHeader(path);
+        bmp::BmpHeaders h = bmp::ReadBmpHeaders(path);
         int rounds = quick ? 3 : (h.width > 2000 ? 9 : 21);
         auto m = Interleaved(rounds, {
             [&] {
-                Converted c;
+                SHOWSTRUCT c;
                 auto t0 = Clock::now();
                 if (!LoadAndConvert(world.window, file, c)) {
                     std::fprintf(stderr, "orvanel_bench: %s did not load\n", file.c_str());
                     std::exit(1);
                 }
                 auto t1 = Clock::now();
-                ReleaseConverted(world.window, c);
+                EndShow(world.window, &c);
                 return Seconds(t0, t1);
             },
             [&] { return TimeSdl(path); },
@@ -577,11 +483,11 @@ int main(int argc, char** argv) {
     for (auto [rle, plain] : {std::pair{"rle8_noisy_1920x1080", "pal8_1920x1080"}, {"rle4_noisy_1920x1080", "pal4_1920x1080"}}) {
         auto tick = [&](const char* name) {
             return [&world, name] {
-                Converted c;
+                SHOWSTRUCT c;
                 auto t0 = Clock::now();
                 if (!LoadAndConvert(world.window, std::string(name) + ".bmp", c)) std::exit(1);
                 auto t1 = Clock::now();
-                ReleaseConverted(world.window, c);
+                EndShow(world.window, &c);
                 return Seconds(t0, t1);
             };
         };
@@ -605,17 +511,14 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         for (int si = 0; si < 2; ++si) {
             const Shape& shape = shapes[si];
-            Converted c;
+            SHOWSTRUCT c;
             if (!LoadAndConvert(world.window, shape.file, c)) return 1;
-            int16_t w = c.w, h = c.h;
-            int16_t xoff = static_cast<int16_t>((ScreenWidth - w) / 2);
-            int16_t yoff = static_cast<int16_t>(h < ScreenHeight ? (ScreenHeight - h) / 2 : 0);
-            Plain plain(w, h, kScreenW, kScreenH);
+            Plain plain(c.w, c.h, kScreenW, kScreenH);
             for (int r = 0; r < 5; ++r) {
                 auto m = Interleaved(quick ? 3 : (r >= 3 ? 61 : 15), {  // rows are quick: more rounds
                     [&] {
                         auto t0 = Clock::now();
-                        kReveals[r](c.hdc, w, h, xoff, yoff);
+                        Reveals[r](c.hdc, c.w, c.h, c.xoff, c.yoff);
                         return Seconds(t0, Clock::now());
                     },
                     [&] {
@@ -627,7 +530,7 @@ int main(int argc, char** argv) {
                 ratios[si][r][run] = m[0] / m[1];
                 if (run == 0) revealMs[si][r] = m[0] * 1e3, loopMs[si][r] = m[1] * 1e3;
             }
-            ReleaseConverted(world.window, c);
+            EndShow(world.window, &c);
             ReleasePicture();
         }
     }
@@ -667,7 +570,9 @@ int main(int argc, char** argv) {
     // after the window's first erase has drawn the banner; `end` then stops the run.
     std::string bannerDir = dir + "/banner";
     mkdir(bannerDir.c_str(), 0755);
-    std::ofstream(bannerDir + "/control.ini") << "[ScreenSaver.ORVANEL]\r\nSpeed=60\r\n";
+    saver_settings::Section bannerSettings;
+    bannerSettings.delaySeconds = 60;
+    saver_settings::WriteSettingsFile(bannerDir, bannerSettings);
     std::string script = bannerDir + "/script.txt";
     std::ofstream(script) << "end\n";
     std::vector<double> starts;

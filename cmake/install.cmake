@@ -2,7 +2,8 @@
 # Only the saver, its importer and their data files are installed: no test, tool or library.
 include(GNUInstallDirs)
 
-# Man pages, with the version filled in and compressed as Debian ships them.
+# Man pages, with the version and the names of the saver's settings (cmake/program_names.cmake)
+# filled in, and compressed as Debian ships them.
 set(MAN_DIR ${CMAKE_BINARY_DIR}/man)
 set(MAN_PAGES orvanel.6 orvanel-import.1)
 set(MAN_GZ)

@@ -11,22 +11,17 @@
 #include <unistd.h>
 
 #include "bitmap/bitmap.h"
-#include "display/headless_display.h"
-#include "session/platform_session.h"
 #include "kernel/kernel_internal.h"
 #include "saver/saver.h"
 #include "settings/settings.h"
-#include "startup/startup.h"
 #include "support/program_start.h"
 #include "win16.h"
-
-extern "C" const unsigned char orvanel_module_res[], orvanel_module_res_end[];
 
 namespace {
 
 struct FuzzWorld {
     std::string windowsDir;
-    std::unique_ptr<win16::session::PlatformSession> session;
+    std::unique_ptr<win16::test::HeadlessSaver> saver;
     HWND window = nullptr;
 };
 
@@ -39,31 +34,16 @@ FuzzWorld& World() {
             std::abort();
         }
         w->windowsDir = pattern;
-        win16::kernel::PlatformSettings settings;
-        settings.windowsDir = w->windowsDir;
-        settings.systemDir = w->windowsDir + "/system";
-        settings.screenWidth = 160;
-        settings.screenHeight = 120;
-        settings.display = "headless";
+        win16::test::HeadlessSaverOptions options;
+        options.windowsDir = w->windowsDir;
         // A small screen keeps the wipe and the reveals quick. Pictures that claim gigabytes
         // fail their allocation quickly instead of filling memory.
-        settings.memoryLimit = uint64_t{64} << 20;
-        win16::kernel::SetSettings(settings);
-        win16::kernel::SetVirtualClock(true);
-
-        win16::session::ModuleImage module;
-        module.resources = orvanel_module_res;
-        module.size = static_cast<size_t>(orvanel_module_res_end - orvanel_module_res);
-        module.name = "ORVANEL";
-        w->session = std::make_unique<win16::session::PlatformSession>(
-            std::make_unique<win16::display::HeadlessDisplay>(160, 120, std::nullopt), module);
-
-        win16::test::StartProgram();
-        if (!CreateSaverWindow(AppInstance, nullptr)) {
-            std::fprintf(stderr, "loader_fuzz: no saver window\n");
-            std::abort();
-        }
-        w->window = SaverWindow;
+        options.width = 160;
+        options.height = 120;
+        options.memoryLimit = uint64_t{64} << 20;
+        options.virtualClock = true;
+        w->saver = std::make_unique<win16::test::HeadlessSaver>(options);
+        w->window = w->saver->window;
         return w;
     }();
     return *world;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bmp/bmp_writer.h"
+#include "saver_settings/saver_settings.h"
 
 namespace {
 
@@ -148,13 +149,16 @@ int main(int argc, char** argv) {
         const char* name;
         std::vector<uint8_t> (*draw)();
     } pictures[] = {{"sunset.bmp", Sunset}, {"tiles.bmp", Tiles}, {"stained.bmp", Stained}, {"lines.bmp", Lines}, {"poster.bmp", Poster}};
-    std::string ini = "[ScreenSaver.ORVANEL]\r\nSpeed=10\r\nPWProtected=0\r\n";
-    int n = 0;
+    saver_settings::Section settings;
+    settings.delaySeconds = 10;
+    settings.passwordProtected = 0;
+    settings.wholeList = true;
     for (const Picture& p : pictures) {
         if (!bmp::WriteFile(dir + "/" + p.name, p.draw())) return 1;
-        ini += "BITMAP" + std::to_string(++n) + "=" + p.name + "\r\n";
+        settings.pictures.push_back(p.name);
     }
-    while (n < 15) ini += "BITMAP" + std::to_string(++n) + "=\r\n";
-    std::vector<uint8_t> bytes(ini.begin(), ini.end());
-    return bmp::WriteFile(dir + "/control.ini", bytes) ? 0 : 1;
+    // Built without the saver's resources: CMake gives the names its resource script holds.
+    const saver_settings::Names names{ORVANEL_SAVER_SECTION, ORVANEL_SETTINGS_FILE, ORVANEL_PROTECTED_KEY};
+    std::string ini = saver_settings::SectionText(names, settings);
+    return bmp::WriteFile(dir + "/" + names.file, std::vector<uint8_t>(ini.begin(), ini.end())) ? 0 : 1;
 }

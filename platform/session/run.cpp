@@ -51,8 +51,9 @@ int Run(int argc, char** argv, const ModuleImage& module, WinMainProc winMain) {
     uint32_t window = choice.screenRoot ? 0 : choice.window;
     std::string scope = InstanceScope(choice.headless, window, choice.wayland ? nullptr : std::getenv("DISPLAY"),
                                       std::getenv("WAYLAND_DISPLAY"));
-    if (request.fullScreen) OverlaySettings(options, choice.display->ScreenSize());
+    const display::Size screen = choice.display->ScreenSize();
     PlatformSession session(std::move(choice.display), module);
+    if (request.fullScreen) OverlaySettings(options, screen);
     HINSTANCE instance = kernel::ModuleInstance();
     int result = winMain(instance, PreviousInstance(instance, scope), options.programLine.data(), SW_SHOWNORMAL);
     display::RunEnd end = session.End(result);

@@ -5,11 +5,17 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
+#include "kernel/kernel_internal.h"
 #include "kernel/profile_overlay.h"
+#include "orvanel_ids.h"
 #include "session/picture_folder.h"
+#include "settings/settings.h"
+#include "startup/startup.h"
+#include "win16.h"
 
 namespace win16::session {
 namespace {
@@ -58,10 +64,11 @@ std::string ImportTool() {
 
 }  // namespace
 
-// The program's own section and keys in control.ini.
+// The program's own section and keys in its settings file, named as the program names them: the
+// section and the file by its string resources, the keys by its settings header.
 void OverlaySettings(const PlatformOptions& options, display::Size screen) {
     std::map<std::string, std::string> values;
-    if (options.delay) values["Speed"] = std::to_string(*options.delay);
+    if (options.delay) values[SPEED_KEY] = std::to_string(*options.delay);
     if (!options.pictures.empty()) {
         FolderRequest request;
         request.folder = options.pictures;
@@ -73,11 +80,18 @@ void OverlaySettings(const PlatformOptions& options, display::Size screen) {
         FolderShow show = PrepareFolderShow(request);
         if (!show.names.empty()) {
             kernel::SetFirstSearchDirectory(show.directory);
-            for (size_t i = 0; i < 15; ++i)
-                values["BITMAP" + std::to_string(i + 1)] = i < show.names.size() ? show.names[i] : "";
+            for (size_t i = 0; i < BITMAP_COUNT; ++i) {
+                char key[BITMAP_KEY_SIZE];
+                std::snprintf(key, sizeof key, BITMAP_KEY_FORMAT, static_cast<int>(i + 1));
+                values[key] = i < show.names.size() ? show.names[i] : "";
+            }
         }
     }
-    if (!values.empty()) kernel::SetProfileOverlay("control.ini", "ScreenSaver.ORVANEL", values);
+    if (values.empty()) return;
+    char section[sizeof SaverSection], file[sizeof SettingsFile];
+    LoadString(kernel::ModuleInstance(), IDS_SAVERSECTION, section, sizeof section);
+    LoadString(kernel::ModuleInstance(), IDS_SETTINGSFILE, file, sizeof file);
+    kernel::SetProfileOverlay(file, section, values);
 }
 
 }  // namespace win16::session

@@ -13,7 +13,8 @@ namespace win16::session {
 std::string ListedCommand();
 
 // --delay and --pictures for this run of the saver: the program's reads of its delay and its list
-// in control.ini are answered from them, the pictures prepared for a screen of `screen`.
+// in control.ini are answered from them, the pictures prepared for a screen of `screen`. After the
+// session is up: the program's resources name its section and file.
 void OverlaySettings(const PlatformOptions& options, display::Size screen);
 
 }  // namespace win16::session

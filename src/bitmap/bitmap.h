@@ -33,8 +33,33 @@ void ReportLoadFailure(HWND hwnd, LPCSTR format);
 HPALETTE CreateDibPalette(LPBITMAPINFO dib);
 HGLOBAL CreateIndexTable(LPBITMAPINFO dib);
 
+/* ShowBitmap in its steps, for one picture:
+ *   BeginShow      the window's DC and the locked DibBuffer
+ *   LineWipe       the window blackened line by line
+ *   ConvertBitmap  the palette realised, the picture converted into OffscreenBitmap in OffscreenDC
+ *   RevealBitmap   the picture copied strip by strip with one of the reveals
+ *   EndShow        everything released, the palette objects kept
+ * EndShow ends every show BeginShow began, also when ConvertBitmap failed (it said so and
+ * stopped the slideshow). */
+typedef struct tagSHOWSTRUCT {
+    HDC hdc;                 /* the window's DC, from GetDC */
+    BYTE FAR* dib;           /* DibBuffer, locked */
+    HPALETTE keptPalette;    /* what ImagePalette replaced in hdc */
+    HBITMAP keptBitmap;      /* what OffscreenBitmap replaced in OffscreenDC */
+    int16_t paletteSelected; /* keptPalette goes back into hdc at the end */
+    int16_t tableLocked;     /* IndexTable is locked */
+    int16_t offscreenMade;   /* OffscreenDC and OffscreenBitmap were made */
+    int16_t w, h;            /* the picture's size */
+    int16_t xoff, yoff;      /* where a narrow picture lands */
+} SHOWSTRUCT, FAR* LPSHOWSTRUCT;
+
 void ShowBitmap(HWND hwnd);
+BOOL BeginShow(HWND hwnd, LPSHOWSTRUCT show);
 void LineWipe(HWND hwnd, HDC hdc);
+BOOL ConvertBitmap(HWND hwnd, LPSHOWSTRUCT show);
+WORD PickReveal(void);
+void RevealBitmap(HWND hwnd, LPSHOWSTRUCT show, WORD reveal);
+void EndShow(HWND hwnd, LPSHOWSTRUCT show);
 
 /* The renderer's pseudo-random generator, one 32-bit state for the program. */
 void SeedRandom(WORD seed);
@@ -47,5 +72,7 @@ void RevealLeftToRight(HDC hdc, int16_t w, int16_t h, int16_t xoff, int16_t yoff
 void RevealRightToLeft(HDC hdc, int16_t w, int16_t h, int16_t xoff, int16_t yoff);
 void RevealTopToBottom(HDC hdc, int16_t w, int16_t h, int16_t xoff, int16_t yoff);
 void RevealBottomToTop(HDC hdc, int16_t w, int16_t h, int16_t xoff, int16_t yoff);
+typedef void (*REVEALPROC)(HDC hdc, int16_t w, int16_t h, int16_t xoff, int16_t yoff);
+extern const REVEALPROC Reveals[REVEAL_COUNT];
 
 #endif

@@ -121,9 +121,7 @@ void RevealBottomToTop(HDC hdc, int16_t w, int16_t h, int16_t xoff, int16_t yoff
             CopyRow(hdc, r, 0, r, w);
 }
 
-typedef void (*REVEALPROC)(HDC hdc, int16_t w, int16_t h, int16_t xoff, int16_t yoff);
-
-static const REVEALPROC Reveals[REVEAL_COUNT] = {
+const REVEALPROC Reveals[REVEAL_COUNT] = {
     RevealFromBothEdges, RevealLeftToRight, RevealRightToLeft, RevealTopToBottom, RevealBottomToTop,
 };
 
@@ -135,88 +133,113 @@ static void ShowPaletteFailure(HWND hwnd, LPCSTR text, LPCSTR caption)
     MessageBox(hwnd, text, caption, MB_ICONHAND | MB_OK);
 }
 
-void ShowBitmap(HWND hwnd)
+BOOL BeginShow(HWND hwnd, LPSHOWSTRUCT show)
 {
-    HDC hdc;
-    BYTE FAR* dib;
+    show->hdc = GetDC(hwnd);
+    show->dib = (BYTE FAR*)GlobalLock(DibBuffer);
+    if (show->dib == NULL) {
+        ReleaseDC(hwnd, show->hdc);
+        return FALSE;
+    }
+    show->keptPalette = 0;
+    show->keptBitmap = 0;
+    show->paletteSelected = 0;
+    show->tableLocked = 0;
+    show->offscreenMade = 0;
+    return TRUE;
+}
+
+BOOL ConvertBitmap(HWND hwnd, LPSHOWSTRUCT show)
+{
     LPBITMAPINFOHEADER header;
     LPBITMAPINFO info;
     UINT colourUse;
-    HPALETTE keptPalette = 0;
-    int16_t paletteSelected = 0;
-    int16_t tableLocked = 0;
-    HBITMAP keptBitmap;
-    int16_t w, h, xoff, yoff;
-    WORD reveal;
 
-    hdc = GetDC(hwnd);
-    dib = (BYTE FAR*)GlobalLock(DibBuffer);
-    if (dib == NULL) {
-        ReleaseDC(hwnd, hdc);
-        return;
-    }
-    header = (LPBITMAPINFOHEADER)dib;
-
-    LineWipe(hwnd, hdc);
-
-    info = (LPBITMAPINFO)dib;
+    header = (LPBITMAPINFOHEADER)show->dib;
+    info = (LPBITMAPINFO)show->dib;
     colourUse = DIB_RGB_COLORS;
     if (header->biClrUsed != 0) {
         if (ImagePalette == 0)
-            ImagePalette = CreateDibPalette((LPBITMAPINFO)dib);
+            ImagePalette = CreateDibPalette((LPBITMAPINFO)show->dib);
         if (ImagePalette == 0) {
             ShowPaletteFailure(hwnd, "Can't create palette", "Error Creating Palette");
-            GlobalUnlock(DibBuffer);
-            ReleaseDC(hwnd, hdc);
-            return;
+            return FALSE;
         }
-        keptPalette = SelectPalette(hdc, ImagePalette, FALSE);
-        paletteSelected = 1;
-        RealizePalette(hdc);
+        show->keptPalette = SelectPalette(show->hdc, ImagePalette, FALSE);
+        show->paletteSelected = 1;
+        RealizePalette(show->hdc);
 
         if (header->biBitCount != 24) {
             if (IndexTable == 0)
-                IndexTable = CreateIndexTable((LPBITMAPINFO)dib);
+                IndexTable = CreateIndexTable((LPBITMAPINFO)show->dib);
             if (IndexTable == 0) {
                 ShowPaletteFailure(hwnd, "Can't create Indexed color table", "Error creating color table");
-                GlobalUnlock(DibBuffer);
-                ReleaseDC(hwnd, hdc);
-                return;
+                /* This path releases the DC with the picture's palette still selected. */
+                show->paletteSelected = 0;
+                return FALSE;
             }
             info = (LPBITMAPINFO)GlobalLock(IndexTable);
-            tableLocked = 1;
+            show->tableLocked = 1;
             colourUse = DIB_PAL_COLORS;
         }
     }
 
-    w = (int16_t)LOWORD(header->biWidth);
-    h = (int16_t)LOWORD(header->biHeight);
+    show->w = (int16_t)LOWORD(header->biWidth);
+    show->h = (int16_t)LOWORD(header->biHeight);
 
-    OffscreenDC = CreateCompatibleDC(hdc);
-    OffscreenBitmap = CreateCompatibleBitmap(hdc, w, h);
-    SetDIBits(hdc, OffscreenBitmap, 0, (UINT)h, dib + BitsOffset, info, colourUse);
-    keptBitmap = (HBITMAP)SelectObject(OffscreenDC, (HGDIOBJ)OffscreenBitmap);
+    OffscreenDC = CreateCompatibleDC(show->hdc);
+    OffscreenBitmap = CreateCompatibleBitmap(show->hdc, show->w, show->h);
+    SetDIBits(show->hdc, OffscreenBitmap, 0, (UINT)show->h, show->dib + BitsOffset, info, colourUse);
+    show->keptBitmap = (HBITMAP)SelectObject(OffscreenDC, (HGDIOBJ)OffscreenBitmap);
+    show->offscreenMade = 1;
 
-    xoff = (int16_t)((ScreenWidth - w) / 2);
-    yoff = (int16_t)(h < ScreenHeight ? (ScreenHeight - h) / 2 : 0);
+    show->xoff = (int16_t)((ScreenWidth - show->w) / 2);
+    show->yoff = (int16_t)(show->h < ScreenHeight ? (ScreenHeight - show->h) / 2 : 0);
+    return TRUE;
+}
 
+/* The generator is seeded from the clock for every picture and drawn once. */
+WORD PickReveal(void)
+{
     SeedRandom(LOWORD(GetCurrentTime()));
-    reveal = (WORD)(NextRandom() % REVEAL_COUNT);
-    Reveals[reveal](hdc, w, h, xoff, yoff);
+    return (WORD)(NextRandom() % REVEAL_COUNT);
+}
 
+void RevealBitmap(HWND hwnd, LPSHOWSTRUCT show, WORD reveal)
+{
+    Reveals[reveal](show->hdc, show->w, show->h, show->xoff, show->yoff);
     UpdateWindow(hwnd);
+}
 
-    SelectObject(OffscreenDC, (HGDIOBJ)keptBitmap);
-    DeleteObject((HGDIOBJ)OffscreenBitmap);
-    OffscreenBitmap = 0;
+void EndShow(HWND hwnd, LPSHOWSTRUCT show)
+{
+    if (show->offscreenMade) {
+        SelectObject(OffscreenDC, (HGDIOBJ)show->keptBitmap);
+        DeleteObject((HGDIOBJ)OffscreenBitmap);
+        OffscreenBitmap = 0;
+    }
 
-    if (paletteSelected)
-        SelectPalette(hdc, keptPalette, FALSE);
-    if (tableLocked)
+    if (show->paletteSelected)
+        SelectPalette(show->hdc, show->keptPalette, FALSE);
+    if (show->tableLocked)
         GlobalUnlock(IndexTable);
 
     GlobalUnlock(DibBuffer);
-    DeleteDC(OffscreenDC);
-    OffscreenDC = 0;
-    ReleaseDC(hwnd, hdc);
+    if (show->offscreenMade) {
+        DeleteDC(OffscreenDC);
+        OffscreenDC = 0;
+    }
+    ReleaseDC(hwnd, show->hdc);
+}
+
+void ShowBitmap(HWND hwnd)
+{
+    SHOWSTRUCT show;
+
+    if (!BeginShow(hwnd, &show))
+        return;
+    LineWipe(hwnd, show.hdc);
+    if (ConvertBitmap(hwnd, &show))
+        RevealBitmap(hwnd, &show, PickReveal());
+    EndShow(hwnd, &show);
 }

@@ -23,7 +23,8 @@ extern char WrongOldPasswordText[255];
 extern char HelpMemoryText[255];
 extern char HelpFile[13];
 
-extern const char SpeedKey[];  /* "Speed" */
+#define SPEED_KEY "Speed" /* the delay's key */
+extern const char SpeedKey[];  /* SPEED_KEY */
 extern const char NoBitmap[];  /* "none": the entry of a key missing from the file */
 
 void LoadStrings(void);

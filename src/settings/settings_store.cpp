@@ -18,7 +18,7 @@ char WrongOldPasswordText[255];
 char HelpMemoryText[255];
 char HelpFile[13];
 
-const char SpeedKey[] = "Speed";
+const char SpeedKey[] = SPEED_KEY;
 const char NoBitmap[] = "none";
 
 void LoadStrings(void)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp/bmp_headers.h"
 #include "program/config_scenario.h"
 #include "support/imagemagick.h"
 #include "support/images.h"
@@ -69,25 +70,8 @@ inline Difference Compare(const Rgb& a, const Rgb& b) {
 }
 
 // The headers of a bitmap file: its type, header size, bit count and size.
-struct BmpHeaders {
-    uint16_t type = 0, bitCount = 0;
-    uint32_t headerSize = 0, compression = 99;
-    int32_t width = 0, height = 0;
-};
-inline BmpHeaders ReadHeaders(const std::string& path) {
-    std::string bytes;
-    BmpHeaders h;
-    if (!win16::test::ReadWholeFile(path, bytes) || bytes.size() < 54) return h;
-    auto u16 = [&](size_t at) { return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8); };
-    auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at) | static_cast<uint32_t>(u16(at + 2)) << 16); };
-    h.type = u16(0);
-    h.headerSize = u32(14);
-    h.width = static_cast<int32_t>(u32(18));
-    h.height = static_cast<int32_t>(u32(22));
-    h.bitCount = u16(28);
-    h.compression = u32(30);
-    return h;
-}
+using bmp::BmpHeaders;
+inline BmpHeaders ReadHeaders(const std::string& path) { return bmp::ReadBmpHeaders(path); }
 
 // The part of a saver's screenshot where it puts a picture of this size: centred when narrower
 // than the screen, else from the top left corner.

@@ -11,9 +11,8 @@
 #include <unistd.h>
 
 #include "kernel/kernel_internal.h"
+#include "support/program_start.h"
 #include "user/user_internal.h"
-
-extern "C" const unsigned char orvanel_module_res[], orvanel_module_res_end[];
 
 namespace win16::test {
 
@@ -45,12 +44,8 @@ HeadlessSession::HeadlessSession(SessionOptions options) {
     gdi::EnableBltLog(true);
     gdi::ClearBltLog();
 
-    session::ModuleImage module;
-    if (options.moduleResources) {
-        module.resources = orvanel_module_res;
-        module.size = static_cast<size_t>(orvanel_module_res_end - orvanel_module_res);
-    }
-    module.name = ORVANEL_MODULE_NAME;
+    session::ModuleImage module = ProgramModule();
+    if (!options.moduleResources) module.resources = nullptr, module.size = 0;
     platform_ = std::make_unique<session::PlatformSession>(std::move(display), module);
 }
 

@@ -2,7 +2,7 @@
 # and says which through -displayfd), window managers, the saver's process, and cleaning up.
 #   . xserver.sh; need Xvfb xdotool; start_x Xvfb -screen 0 640x480x24; start_wm openbox
 # Every process started here is ended when the test's shell exits. x11_client is the tests' own
-# X client (tests/x11/x11_client.c), passed to each test.
+# X client (tests/support/x11_client.c), passed to each test.
 
 . "$(dirname "${BASH_SOURCE[0]}")/../support/saver_script.sh"
 

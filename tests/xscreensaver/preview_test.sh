@@ -5,10 +5,10 @@
 # averaging (ImageMagick's -scale, computed here independently). The window then grows under the
 # pointer (the settings window maximised): the saver is still running and draws the same screen
 # into the new size, the pointer's new place in the window being no travel.
-#   preview_test.sh <orvanel binary> <work directory> <x11_host>
+#   preview_test.sh <orvanel binary> <work directory> <x11_client>
 set -euo pipefail
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # SDL's D-Bus leaves allocations behind
-orvanel=$1 work=$2 x11_host=$3
+orvanel=$1 work=$2 x11_client=$3
 helpers="$(dirname "$0")/../x11/xserver.sh"
 [ -f "$helpers" ] || { echo "SKIP: the X11 tests' helpers ($helpers) are not there"; exit 77; }
 . "$helpers"
@@ -36,7 +36,7 @@ done
 
 start_x Xvfb -screen 0 1920x1080x24
 mkfifo host.in
-"$x11_host" 635x357+600+300 pane <host.in >host.out 2>>host.log &
+"$x11_client" host 635x357+600+300 pane <host.in >host.out 2>>host.log &
 x_pids+=($!)
 exec {host_fd}>host.in
 for _ in $(seq 100); do [ -s host.out ] && break; sleep 0.05; done

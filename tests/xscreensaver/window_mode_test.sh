@@ -6,10 +6,10 @@
 # once. A window smaller than the monitor shows the monitor's screen in miniature, and one that
 # changes size shows that screen scaled into it between black bars. (Two X screens under
 # xscreensaver: xscreensaver_test.sh; the preview pane's size: preview_test.sh.)
-#   window_mode_test.sh <orvanel binary> <work directory> <x11_host>
+#   window_mode_test.sh <orvanel binary> <work directory> <x11_client>
 set -euo pipefail
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # SDL's D-Bus leaves allocations behind
-orvanel=$1 work=$2 x11_host=$3
+orvanel=$1 work=$2 x11_client=$3
 helpers="$(dirname "$0")/../x11/xserver.sh"
 [ -f "$helpers" ] || { echo "SKIP: the X11 tests' helpers ($helpers) are not there"; exit 77; }
 . "$helpers"
@@ -42,7 +42,7 @@ export DISPLAY=$display.0
 # A host window: host_in/host_out talk to it, host_window is its id.
 host() {  # name geometry
   mkfifo "$1.in"
-  "$x11_host" "$2" <"$1.in" >"$1.out" 2>>host.log &
+  "$x11_client" host "$2" <"$1.in" >"$1.out" 2>>host.log &
   x_pids+=($!)
   exec {fd}>"$1.in"
   eval "${1}_fd=$fd"

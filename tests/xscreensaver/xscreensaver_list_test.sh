@@ -4,7 +4,7 @@
 # programs list of ~/.xscreensaver once, every other byte of the file as it was; xscreensaver's
 # daemon runs it from that list, xscreensaver-settings shows it and reads orvanel.xml without a
 # warning, and the settings box holds the delay, the folder and its two choices.
-#   xscreensaver_list_test.sh <orvanel binary> <work directory> <x11_host>
+#   xscreensaver_list_test.sh <orvanel binary> <work directory> <x11_client>
 set -euo pipefail
 orvanel=$1
 source_dir="$(cd "$(dirname "$0")/../.." && pwd)"

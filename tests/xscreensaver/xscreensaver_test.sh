@@ -7,7 +7,7 @@
 # Windows directory, the daemon's home) is copied to a temporary folder anyone may enter, so the
 # test passes wherever the clone is (a home or a mktemp folder others cannot enter). Ten more
 # activations later, the savers' lock directory holds no file of a saver that ended.
-#   xscreensaver_test.sh <orvanel binary> <work directory> <x11_host>
+#   xscreensaver_test.sh <orvanel binary> <work directory> <x11_client>
 set -euo pipefail
 orvanel=$1 work=$2
 helpers="$(dirname "$0")/../x11/xserver.sh"

@@ -99,6 +99,9 @@ LRESULT CALLBACK SmokeWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
+/* The profile checks' own section and keys: the layer's behaviour, not the saver's names. */
+#define SMOKE_SECTION "Smoke.Profile"
+
 static void CheckProfile(void)
 {
     char appData[MAX_PATH];
@@ -108,32 +111,32 @@ static void CheckProfile(void)
     wsprintf(expected, "%s\\Orvanel\\control.ini", appData);
     DeleteFileA(expected);
 
-    Check(GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 30, "control.ini") == 30,
+    Check(GetPrivateProfileInt(SMOKE_SECTION, "Delay", 30, "control.ini") == 30,
           "a missing per-user control.ini reads the default");
-    WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "15", "CONTROL.INI");
-    WritePrivateProfileString("ScreenSaver.ORVANEL", "BITMAP2", "", "control.ini");
+    WritePrivateProfileString(SMOKE_SECTION, "Delay", "15", "CONTROL.INI");
+    WritePrivateProfileString(SMOKE_SECTION, "Entry2", "", "control.ini");
     Check(GetFileAttributesA(expected) != INVALID_FILE_ATTRIBUTES,
           "a bare control.ini is written to %APPDATA%\\Orvanel\\control.ini");
-    Check(GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 30, "control.ini") == 15,
+    Check(GetPrivateProfileInt(SMOKE_SECTION, "Delay", 30, "control.ini") == 15,
           "the value reads back from the per-user file");
     char value[50];
-    GetPrivateProfileString("ScreenSaver.ORVANEL", "BITMAP2", "none", value, sizeof value, "Control.Ini");
+    GetPrivateProfileString(SMOKE_SECTION, "Entry2", "none", value, sizeof value, "Control.Ini");
     Check(value[0] == '\0', "an empty value stays a present key");
-    GetPrivateProfileString("ScreenSaver.ORVANEL", "BITMAP3", "none", value, sizeof value, "control.ini");
+    GetPrivateProfileString(SMOKE_SECTION, "Entry3", "none", value, sizeof value, "control.ini");
     Check(lstrcmp(value, "none") == 0, "a missing key gives the default");
-    WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "65541", "control.ini");
-    Check(GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 30, "control.ini") == 5,
+    WritePrivateProfileString(SMOKE_SECTION, "Delay", "65541", "control.ini");
+    Check(GetPrivateProfileInt(SMOKE_SECTION, "Delay", 30, "control.ini") == 5,
           "an integer reads as the 16-bit value of Windows 3.1");
 
     // An editor's byte-order mark hides no section, and a write keeps it and that one section.
     HANDLE f = CreateFileA(expected, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    static const char withMark[] = "\xEF\xBB\xBF[ScreenSaver.ORVANEL]\r\nPWProtected=1\r\n";
+    static const char withMark[] = "\xEF\xBB\xBF[" SMOKE_SECTION "]\r\nFlag=1\r\n";
     DWORD written = 0;
     WriteFile(f, withMark, sizeof withMark - 1, &written, NULL);
     CloseHandle(f);
-    Check(GetPrivateProfileInt("ScreenSaver.ORVANEL", "PWProtected", 0, "control.ini") == 1,
+    Check(GetPrivateProfileInt(SMOKE_SECTION, "Flag", 0, "control.ini") == 1,
           "a byte-order mark before the first section hides nothing");
-    WritePrivateProfileString("ScreenSaver.ORVANEL", "Speed", "20", "control.ini");
+    WritePrivateProfileString(SMOKE_SECTION, "Delay", "20", "control.ini");
     char bytes[512] = "";
     f = CreateFileA(expected, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     DWORD got = 0;
@@ -141,10 +144,10 @@ static void CheckProfile(void)
     CloseHandle(f);
     bytes[got] = '\0';
     int sections = 0;
-    for (const char* at = bytes; (at = strstr(at, "[ScreenSaver.ORVANEL]")) != NULL; ++at)
+    for (const char* at = bytes; (at = strstr(at, "[" SMOKE_SECTION "]")) != NULL; ++at)
         ++sections;
     Check(memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 && sections == 1 &&
-              GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 30, "control.ini") == 20,
+              GetPrivateProfileInt(SMOKE_SECTION, "Delay", 30, "control.ini") == 20,
           "a write keeps the byte-order mark and the one section");
 
     char other[MAX_PATH];
@@ -336,7 +339,7 @@ static void CheckConcurrentWriters(void)
         }
     printf("     %d of 300 keys written at once are there\n", found);
     Check(found == 300, "three processes writing 100 keys each at once lose none");
-    Check(GetPrivateProfileInt("ScreenSaver.ORVANEL", "Speed", 30, "control.ini") == 20, "the other section is kept");
+    Check(GetPrivateProfileInt(SMOKE_SECTION, "Delay", 30, "control.ini") == 20, "the other section is kept");
     WritePrivateProfileString("Writers", NULL, NULL, "control.ini");
 }
 

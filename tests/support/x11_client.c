@@ -1,4 +1,4 @@
-/* Another X client, as the X11 tests need one:
+/* Another X client, as the X11 and xscreensaver tests need one:
  *   x11_client close WINDOW    asks WINDOW to close (WM_DELETE_WINDOW), as a window manager does
  *   x11_client grab            tries to grab the keyboard: exit 0 when it got it, 1 when refused
  *   x11_client grab-pointer    the same with the pointer
@@ -16,6 +16,15 @@
  *                              above it; prints
  *                              "covered after N ms" or "not covered", and keeps the window until
  *                              stdin closes; exit 0 when covered in time
+ *   x11_client host WIDTHxHEIGHT[+X+Y] [pane]
+ *                              hands the saver a window, as xscreensaver and its settings preview
+ *                              do: maps a plain window there, prints its id (0x...) and then
+ *                              takes commands on stdin, one a line: unmap, map, resize
+ *                              WIDTHxHEIGHT, destroy (the window goes, the host stays), quit;
+ *                              "ok" after each. With "pane" the window is a child of a larger
+ *                              frame at 20,30 inside it, as a settings box's preview pane is; a
+ *                              resize grows the frame with it and moves the pane to 30,40, as a
+ *                              layout does when the settings box is maximised
  * DISPLAY names the server. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -214,9 +223,60 @@ static int Covered(Display* d, const char* kind, int ms) {
     return covered && took <= ms ? 0 : 1;
 }
 
+static int Host(Display* d, const char* geometry, int pane) {
+    unsigned w = 320, h = 240;
+    int x = 0, y = 0;
+    if (sscanf(geometry, "%ux%u+%d+%d", &w, &h, &x, &y) < 2) {
+        fprintf(stderr, "x11_client host: %s is not WIDTHxHEIGHT[+X+Y]\n", geometry);
+        return 2;
+    }
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True; /* placed where asked, under any window manager */
+    attributes.background_pixel = WhitePixel(d, DefaultScreen(d));
+    Window frame = 0, parent = DefaultRootWindow(d);
+    if (pane) {
+        frame = XCreateWindow(d, parent, x - 20, y - 30, w + 40, h + 60, 0, CopyFromParent, InputOutput, CopyFromParent,
+                              CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapWindow(d, frame);
+        parent = frame;
+        x = 20;
+        y = 30;
+    }
+    Window window = XCreateWindow(d, parent, x, y, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                  CWOverrideRedirect | CWBackPixel, &attributes);
+    XSelectInput(d, window, StructureNotifyMask);
+    XMapWindow(d, window);
+    for (;;) { /* mapped before anyone is told */
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == MapNotify) break;
+    }
+    printf("0x%lx\n", (unsigned long)window);
+    fflush(stdout);
+    char line[64];
+    while (fgets(line, sizeof line, stdin)) {
+        if (sscanf(line, "resize %ux%u", &w, &h) == 2) {
+            if (frame) {
+                XResizeWindow(d, frame, w + 60, h + 80);
+                XMoveResizeWindow(d, window, 30, 40, w, h);
+            } else {
+                XResizeWindow(d, window, w, h);
+            }
+        }
+        else if (strncmp(line, "unmap", 5) == 0) XUnmapWindow(d, window);
+        else if (strncmp(line, "map", 3) == 0) XMapWindow(d, window);
+        else if (strncmp(line, "destroy", 7) == 0) XDestroyWindow(d, window);
+        else if (strncmp(line, "quit", 4) == 0) break;
+        XSync(d, False);
+        printf("ok\n");
+        fflush(stdout);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        fprintf(stderr, "usage: x11_client close WINDOW | grab | grab-pointer | vanish N WINDOW | wm-ready | cover SECONDS | cm-ready | covered KIND MS\n");
+        fprintf(stderr, "usage: x11_client close WINDOW | grab | grab-pointer | vanish N WINDOW | wm-ready | cover SECONDS | cm-ready | covered KIND MS | host GEOMETRY [pane]\n");
         return 2;
     }
     Display* d = XOpenDisplay(NULL);
@@ -241,6 +301,8 @@ int main(int argc, char** argv) {
         status = CmReady(d);
     else if (strcmp(argv[1], "covered") == 0 && argc == 4)
         status = Covered(d, argv[2], atoi(argv[3]));
+    else if (strcmp(argv[1], "host") == 0 && (argc == 3 || argc == 4))
+        status = Host(d, argv[2], argc == 4 && strcmp(argv[3], "pane") == 0);
     else
         fprintf(stderr, "x11_client: unknown command\n");
     XCloseDisplay(d);
