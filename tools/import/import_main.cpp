@@ -2,11 +2,14 @@
 // settings. One import at a time runs in a Windows directory (import_lock.h). Nothing in
 // control.ini changes until every picture is written; then the list is replaced in one write,
 // and a failure after that puts the pictures back as they were.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cache_convert.h"
+#include "cores.h"
+#include "decode_ahead.h"
 #include "import_lock.h"
 #include "interrupt_cleanup.h"
 #include "kernel/kernel_internal.h"
@@ -94,6 +97,9 @@ int Run(int argc, char** argv) {
     std::vector<std::string> leftOut;
     size_t unreadable = 0;
     {
+        // Decoded several at once; named, written and reported here in the order given.
+        DecodePlan plan = PlanDecoding(UsableCores(), std::min(photos.size(), room), options->jobs, *screen);
+        DecodeAhead ahead(decoder, photos, *screen, plan, room);
         Progress progress(photos.size());
         for (size_t i = 0; i < photos.size(); ++i) {
             const Photo& photo = photos[i];
@@ -102,22 +108,23 @@ int Run(int argc, char** argv) {
                 continue;
             }
             progress.Step(i + 1, photo.path);
-            std::optional<Picture> picture = decoder.Decode(photo.path, *screen, error);
-            if (!picture) {
-                progress.Say(photo.path + ": not imported: " + error);
+            Decoded picture = ahead.Take(i);
+            if (!picture.ok) {
+                progress.Say(photo.path + ": not imported: " + picture.error);
                 allListed = false;
                 ++unreadable;
                 continue;
             }
             std::string name = store.NameFor(photo.path);
             if (name.empty()) return Fail("no free picture name left in " + windir);
-            if (!store.Prepare(name, photo.path, *picture, error)) {
+            if (!store.Prepare(name, photo.path, picture.bmp, error)) {
                 progress.Say(photo.path + ": not imported: " + error);
                 allListed = false;
                 ++unreadable;
                 continue;
             }
-            imported.push_back({name, photo.path, picture->width, picture->height});
+            ahead.Listed();
+            imported.push_back({name, photo.path, picture.width, picture.height});
         }
     }
     if (!leftOut.empty()) {

@@ -13,7 +13,8 @@
 namespace orvanel_import {
 
 const char kUsage[] =
-    "Usage: orvanel-import [--size WxH] [--add] [-r] [--shuffle] [--seed N] PHOTO-OR-FOLDER...\n"
+    "Usage: orvanel-import [--size WxH] [--add] [-r] [--shuffle] [--seed N] [--jobs N]\n"
+    "                      PHOTO-OR-FOLDER...\n"
     "Turns photos (JPEG, PNG, WebP, TIFF, HEIF, AVIF, GIF, BMP, PPM/PGM, JPEG 2000, JPEG XL, SVG)\n"
     "into pictures the Orvanel screen saver shows, and lists them in its control.ini, in the order\n"
     "given (a folder's photos in name order).\n"
@@ -24,6 +25,8 @@ const char kUsage[] =
     "  -r, --recursive  take the photos of the folders' subfolders too\n"
     "  --shuffle        pick the photos at random, in random order (the seed is printed)\n"
     "  --seed N         the same pick again: --shuffle with this seed (0 to 18446744073709551615)\n"
+    "  -j, --jobs N     decode N photos at once (default: one a processor this may run on; 1: one\n"
+    "                   after another); the pictures are the same either way\n"
     "  --help           print this and exit\n"
     "  --version        print the version and exit\n"
     "\n"
@@ -56,6 +59,13 @@ std::optional<uint64_t> ParseSeed(const std::string& text) {
     unsigned long long n = std::strtoull(text.c_str(), &end, 10);
     if (errno || *end) return std::nullopt;
     return static_cast<uint64_t>(n);
+}
+
+std::optional<size_t> ParseJobs(const std::string& text) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    size_t n = static_cast<size_t>(std::stoul(text));
+    if (n < 1 || n > kMostJobs) return std::nullopt;
+    return n;
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -94,6 +104,22 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.shuffle = true;
+        } else if (a == "-j" || a == "--jobs" || a.rfind("--jobs=", 0) == 0) {
+            std::string value;
+            if (a == "-j" || a == "--jobs") {
+                if (i + 1 >= argc) {
+                    error = a + " needs a number of photos";
+                    return std::nullopt;
+                }
+                value = argv[++i];
+            } else {
+                value = a.substr(7);
+            }
+            o.jobs = ParseJobs(value);
+            if (!o.jobs) {
+                error = a.substr(0, a.find('=')) + " " + value + ": not a number from 1 to " + std::to_string(kMostJobs);
+                return std::nullopt;
+            }
         } else if (a == "--size" || a.rfind("--size=", 0) == 0) {
             std::string value;
             if (a == "--size") {

@@ -16,6 +16,7 @@ struct Options {
     bool recursive = false;           // -r, --recursive: the photos of subfolders too
     bool shuffle = false;             // --shuffle: a random pick, in random order
     std::optional<uint64_t> seed;     // --seed N: the pick of --shuffle (implied), repeatable
+    std::optional<size_t> jobs;       // --jobs N: photos decoded at once; else one a core
     bool help = false;
     bool version = false;
     std::vector<std::string> inputs;  // photos and folders, in order
@@ -25,6 +26,9 @@ struct Options {
 std::optional<Size> ParseSize(const std::string& text);
 // A decimal number from 0 to 2^64 - 1.
 std::optional<uint64_t> ParseSeed(const std::string& text);
+// A decimal number from 1 to kMostJobs.
+std::optional<size_t> ParseJobs(const std::string& text);
+constexpr size_t kMostJobs = 256;
 
 // Options from argv; nullopt with the reason in `error` when they do not parse.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);

@@ -97,7 +97,7 @@ Decoder::Decoder(const char* argv0) {
     // Photos come from anywhere: only the loaders that are safe for strangers' files.
     vips_block_untrusted_set(TRUE);
     for (const char* loader : kAllowedLoaders) vips_operation_block_set(loader, FALSE);
-    // One photo at a time, each read once: nothing is worth keeping.
+    // Each photo is read once: nothing is worth keeping.
     vips_cache_set_max(0);
 }
 
@@ -105,7 +105,16 @@ Decoder::~Decoder() {
     if (ready_) vips_shutdown();
 }
 
+void Decoder::SetThreadsPerPhoto(int threads) const {
+    if (ready_ && threads > 0) vips_concurrency_set(threads);
+}
+
+void Decoder::ThreadDone() const {
+    if (ready_) vips_thread_shutdown();
+}
+
 std::optional<Picture> Decoder::Decode(const std::string& path, Size screen, std::string& error) const {
+    vips_error_clear();  // only this photo's reason, should it fail
     try {
         // thumbnail shrinks JPEG, WebP, JPEG 2000 and SVG while decoding, then reduces with
         // Lanczos 3 and applies the EXIF orientation. A damaged file is refused rather than shown

@@ -40,8 +40,14 @@ public:
     bool Ready() const { return ready_; }
 
     // The photo fitted into `screen`; nullopt with the reason (and what to do) when it cannot be
-    // read.
+    // read. Several threads may decode at once; but libvips keeps one error text for the
+    // process, so the reason is the photo's own only when no other decode runs meanwhile.
     std::optional<Picture> Decode(const std::string& path, Size screen, std::string& error) const;
+
+    // libvips's threads for each photo (0 leaves its default): for several photos at once.
+    void SetThreadsPerPhoto(int threads) const;
+    // Called by a thread that decoded photos, as it ends: libvips frees what it kept for it.
+    void ThreadDone() const;
 
 private:
     bool ready_ = false;

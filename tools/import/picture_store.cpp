@@ -14,7 +14,6 @@
 #include <cstring>
 
 #include "dos_names.h"
-#include "photo_convert.h"
 #include "profile_keys.h"
 #include "settings_edit.h"
 #include "win16.h"
@@ -125,7 +124,7 @@ std::string PictureStore::NameFor(const std::string& sourcePath) {
     return name;
 }
 
-bool PictureStore::Prepare(const std::string& name, const std::string& sourcePath, const Picture& picture,
+bool PictureStore::Prepare(const std::string& name, const std::string& sourcePath, const std::vector<uint8_t>& bytes,
                            std::string& error) {
     if (std::any_of(prepared_.begin(), prepared_.end(), [&](const Prepared& p) { return p.name == name; })) return true;
     std::string path = dir_ + "/" + name;
@@ -141,7 +140,6 @@ bool PictureStore::Prepare(const std::string& name, const std::string& sourcePat
         error = "cannot write in " + dir_ + ": " + std::strerror(errno);
         return false;
     }
-    std::vector<uint8_t> bytes = EncodeBmp24(picture);
     bool ok = fchmod(fd, 0644) == 0;
     FILE* out = ok ? fdopen(fd, "wb") : nullptr;
     ok = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0 &&

@@ -5,13 +5,13 @@
 // in place by a rename.
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "interrupt_cleanup.h"
-#include "photo_decoder.h"
 
 namespace orvanel_import {
 
@@ -29,8 +29,10 @@ public:
     // The name for a photo: the picture made from the same file before, else a free name after
     // the photo's own. Empty when none is free.
     std::string NameFor(const std::string& sourcePath);
-    // Writes the picture beside its final name, to be put in place by Commit.
-    bool Prepare(const std::string& name, const std::string& sourcePath, const Picture& picture, std::string& error);
+    // Writes the picture's file (EncodeBmp24's bytes) beside its final name, to be put in place
+    // by Commit.
+    bool Prepare(const std::string& name, const std::string& sourcePath, const std::vector<uint8_t>& bytes,
+                 std::string& error);
     // Records every prepared picture as ours (one write of the record) and puts it in place; on
     // failure none is.
     bool Commit(std::string& error);
