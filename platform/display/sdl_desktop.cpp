@@ -1,8 +1,10 @@
 // The saver's windows on every monitor and its hold on the keyboard and pointer.
 #include "sdl_desktop.h"
 
+#include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef WIN16_HAVE_X11
@@ -28,7 +30,7 @@ bool OnX11() {
 
 bool OnXWayland() {
 #ifdef WIN16_HAVE_X11
-    Display* display = XOpenDisplay(nullptr);
+    ::Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     const bool xwayland = X11IsXWayland(display);
     XCloseDisplay(display);
@@ -38,24 +40,37 @@ bool OnXWayland() {
 #endif
 }
 
-bool Overlap(const SDL_Rect& a, const SDL_Rect& b) { return SDL_HasIntersection(&a, &b) == SDL_TRUE; }
+int Width(const Rect& r) { return r.right - r.left; }
+int Height(const Rect& r) { return r.bottom - r.top; }
+
+Rect Intersection(const Rect& a, const Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+bool Overlap(const Rect& a, const Rect& b) { return !Intersection(a, b).Empty(); }
+
+Rect FromSdl(const SDL_Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
 
 // Monitors that show part of another (mirrored outputs, heads laid over each other) need no
 // window of their own.
-std::vector<SDL_Rect> Apart(const std::vector<SDL_Rect>& monitors) {
-    std::vector<SDL_Rect> apart;
-    for (const SDL_Rect& m : monitors) {
+std::vector<Rect> Apart(const std::vector<Rect>& monitors) {
+    std::vector<Rect> apart;
+    for (const Rect& m : monitors) {
         bool shown = false;
-        for (const SDL_Rect& a : apart) shown = shown || Overlap(a, m);
-        if (!shown && m.w > 0 && m.h > 0) apart.push_back(m);
+        for (const Rect& a : apart) shown = shown || Overlap(a, m);
+        if (!shown && !m.Empty()) apart.push_back(m);
     }
     return apart;
 }
 
-bool Same(const std::vector<SDL_Rect>& a, const std::vector<SDL_Rect>& b) {
+bool Same(const Rect& a, const Rect& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool Same(const std::vector<Rect>& a, const std::vector<Rect>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (!SDL_RectEquals(&a[i], &b[i])) return false;
+        if (!Same(a[i], b[i])) return false;
     return true;
 }
 
@@ -69,7 +84,7 @@ constexpr uint32_t kSettleMs = 500;
 
 #ifdef WIN16_HAVE_X11
 struct X11Window {
-    Display* display = nullptr;
+    ::Display* display = nullptr;
     ::Window window = 0;
 };
 
@@ -84,15 +99,16 @@ bool X11Of(SDL_Window* w, X11Window& out) {
 
 #ifdef WIN16_HAVE_XINERAMA
 // The heads of the X server's Xinerama extension, the first (the primary) first.
-std::vector<SDL_Rect> XineramaHeads() {
-    std::vector<SDL_Rect> heads;
-    Display* display = XOpenDisplay(nullptr);  // before any window: a short connection of our own
+std::vector<Rect> XineramaHeads() {
+    std::vector<Rect> heads;
+    ::Display* display = XOpenDisplay(nullptr);  // before any window: a short connection of our own
     if (!display) return heads;
     int eventBase = 0, errorBase = 0, count = 0;
     if (XineramaQueryExtension(display, &eventBase, &errorBase) && XineramaIsActive(display)) {
         if (XineramaScreenInfo* screens = XineramaQueryScreens(display, &count)) {
             for (int i = 0; i < count; ++i)
-                heads.push_back(SDL_Rect{screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height});
+                heads.push_back(Rect{screens[i].x_org, screens[i].y_org, screens[i].x_org + screens[i].width,
+                                     screens[i].y_org + screens[i].height});
             XFree(screens);
         }
     }
@@ -101,13 +117,13 @@ std::vector<SDL_Rect> XineramaHeads() {
 }
 #endif
 
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(::Display*, XErrorEvent*) { return 0; }
 
 // Focus may fail (the window not viewable yet, the focus held by a grab): that is no reason to
 // end the process, which Xlib's default error handler would.
 void FocusQuietly(const X11Window& x) {
     XSync(x.display, False);
-    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(IgnoreXError);
+    int (*previous)(::Display*, XErrorEvent*) = XSetErrorHandler(IgnoreXError);
     XSetInputFocus(x.display, x.window, RevertToParent, CurrentTime);
     XSync(x.display, False);
     XSetErrorHandler(previous);
@@ -116,23 +132,23 @@ void FocusQuietly(const X11Window& x) {
 
 }  // namespace
 
-std::vector<SDL_Rect> DesktopMonitors() {
-    std::vector<SDL_Rect> monitors;
+std::vector<Rect> DesktopMonitors() {
+    std::vector<Rect> monitors;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect r;
-        if (SDL_GetDisplayBounds(i, &r) == 0) monitors.push_back(r);
+        if (SDL_GetDisplayBounds(i, &r) == 0) monitors.push_back(FromSdl(r));
     }
 #ifdef WIN16_HAVE_XINERAMA
     if (OnX11()) {
-        std::vector<SDL_Rect> heads = XineramaHeads();
+        std::vector<Rect> heads = XineramaHeads();
         if (heads.size() > monitors.size()) monitors = heads;
     }
 #endif
 #ifdef WIN16_HAVE_X11
     // RandR's monitors, which hold those made without an output (xrandr --setmonitor) too.
     if (OnX11()) {
-        if (Display* display = XOpenDisplay(nullptr)) {
-            std::vector<SDL_Rect> randr = X11RandrMonitors(display);
+        if (::Display* display = XOpenDisplay(nullptr)) {
+            std::vector<Rect> randr = X11RandrMonitors(display);
             XCloseDisplay(display);
             if (randr.size() > monitors.size()) monitors = randr;
         }
@@ -141,24 +157,24 @@ std::vector<SDL_Rect> DesktopMonitors() {
     return Apart(monitors);
 }
 
-SDL_Window* CreateSaverWindow(const SDL_Rect& bounds, int index, const char* title) {
+SDL_Window* CreateSaverWindow(const Rect& bounds, int index, const char* title) {
     if (OnX11() && OnXWayland()) {
         // A Wayland compositor shows an X window as its window manager places it: weston keeps
         // its panel over an override-redirect window and gives none the keyboard. A full-screen
         // window is put above everything on its output and is given the keyboard.
         SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "0");
-        return SDL_CreateWindow(title, bounds.x, bounds.y, bounds.w, bounds.h,
+        return SDL_CreateWindow(title, bounds.left, bounds.top, Width(bounds), Height(bounds),
                                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP |
                                     SDL_WINDOW_SKIP_TASKBAR);
     }
     if (OnX11()) {
         // Left set: a renderer may make the X window again (to add OpenGL), and it must stay ours.
         SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
-        return SDL_CreateWindow(title, bounds.x, bounds.y, bounds.w, bounds.h,
+        return SDL_CreateWindow(title, bounds.left, bounds.top, Width(bounds), Height(bounds),
                                 SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
     }
-    return SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED_DISPLAY(index), SDL_WINDOWPOS_CENTERED_DISPLAY(index), bounds.w,
-                            bounds.h, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP);
+    return SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED_DISPLAY(index), SDL_WINDOWPOS_CENTERED_DISPLAY(index), Width(bounds),
+                            Height(bounds), SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALWAYS_ON_TOP);
 }
 
 bool X11PointerInWindow(SDL_Window* window, int& x, int& y) {
@@ -178,7 +194,7 @@ bool X11PointerInWindow(SDL_Window* window, int& x, int& y) {
 #endif
 }
 
-bool X11WindowOnDesktop(SDL_Window* window, SDL_Rect& where) {
+bool X11WindowOnDesktop(SDL_Window* window, Rect& where) {
 #ifdef WIN16_HAVE_X11
     X11Window xw;
     XWindowAttributes attributes;
@@ -186,7 +202,7 @@ bool X11WindowOnDesktop(SDL_Window* window, SDL_Rect& where) {
     int x = 0, y = 0;
     ::Window child = 0;
     if (!XTranslateCoordinates(xw.display, xw.window, attributes.root, 0, 0, &x, &y, &child)) return false;
-    where = {x, y, attributes.width, attributes.height};
+    where = {x, y, x + attributes.width, y + attributes.height};
     return true;
 #else
     (void)window, (void)where;
@@ -196,14 +212,14 @@ bool X11WindowOnDesktop(SDL_Window* window, SDL_Rect& where) {
 
 void ScreenForWindow(SDL_Window* window, int& width, int& height) {
     SDL_GetWindowSize(window, &width, &height);
-    SDL_Rect where;
+    Rect where;
     if (!X11WindowOnDesktop(window, where)) return;
-    const SDL_Point centre{where.x + where.w / 2, where.y + where.h / 2};
-    for (const SDL_Rect& monitor : DesktopMonitors()) {
-        if (!SDL_PointInRect(&centre, &monitor)) continue;
-        if (width < monitor.w || height < monitor.h) {
-            width = monitor.w;
-            height = monitor.h;
+    const int cx = where.left + Width(where) / 2, cy = where.top + Height(where) / 2;
+    for (const Rect& monitor : DesktopMonitors()) {
+        if (cx < monitor.left || cx >= monitor.right || cy < monitor.top || cy >= monitor.bottom) continue;
+        if (width < Width(monitor) || height < Height(monitor)) {
+            width = Width(monitor);
+            height = Height(monitor);
         }
         return;
     }
@@ -220,10 +236,10 @@ void X11FollowWindow(SDL_Window* window) {
 #endif
 }
 
-DesktopHold::DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& monitors)
+DesktopHold::DesktopHold(SDL_Window* screenWindow, const std::vector<Rect>& monitors)
     : screen_(screenWindow), x11_(OnX11()) {
-    monitors_ = monitors.empty() ? std::vector<SDL_Rect>(1) : monitors;
-    const std::vector<SDL_Rect> covered = Covers(monitors_);
+    monitors_ = monitors.empty() ? std::vector<Rect>(1) : monitors;
+    const std::vector<Rect> covered = Covers(monitors_);
     for (size_t i = 0; i < covered.size(); ++i) {
         if (SDL_Window* cover = CreateSaverWindow(covered[i], static_cast<int>(i + 1), kCoverTitle)) {
             covers_.push_back(cover);
@@ -352,19 +368,19 @@ bool DesktopHold::Retake() {
 // The covers for the screen's monitors: one on each but the first (the screen's window's), and
 // first of all, under them, one over the whole screen where the monitors leave part of it
 // unshown (a screen grown past its monitors).
-std::vector<SDL_Rect> DesktopHold::Covers(const std::vector<SDL_Rect>& monitors) const {
-    std::vector<SDL_Rect> wanted;
+std::vector<Rect> DesktopHold::Covers(const std::vector<Rect>& monitors) const {
+    std::vector<Rect> wanted;
     if (!monitors.empty()) wanted.assign(monitors.begin() + 1, monitors.end());
 #ifdef WIN16_HAVE_X11
     X11Window x;
     if (x11_ && X11Of(screen_, x)) {
-        const SDL_Rect screen = X11ScreenBounds(x.display);
+        const Rect screen = X11ScreenBounds(x.display);
         long long shown = 0;
-        for (const SDL_Rect& m : monitors) {
-            SDL_Rect part;
-            if (SDL_IntersectRect(&m, &screen, &part)) shown += static_cast<long long>(part.w) * part.h;
+        for (const Rect& m : monitors) {
+            const Rect part = Intersection(m, screen);
+            if (!part.Empty()) shown += static_cast<long long>(Width(part)) * Height(part);
         }
-        if (shown < static_cast<long long>(screen.w) * screen.h) wanted.insert(wanted.begin(), screen);
+        if (shown < static_cast<long long>(Width(screen)) * Height(screen)) wanted.insert(wanted.begin(), screen);
     }
 #endif
     return wanted;
@@ -372,19 +388,19 @@ std::vector<SDL_Rect> DesktopHold::Covers(const std::vector<SDL_Rect>& monitors)
 
 // The screen's window on the first monitor, covers for the rest. The program's screen keeps its
 // size: the presenter letterboxes it.
-void DesktopHold::LayOut(const std::vector<SDL_Rect>& monitors) {
+void DesktopHold::LayOut(const std::vector<Rect>& monitors) {
     if (monitors.empty()) return;
-    SDL_SetWindowPosition(screen_, monitors[0].x, monitors[0].y);
-    SDL_SetWindowSize(screen_, monitors[0].w, monitors[0].h);
-    const std::vector<SDL_Rect> wanted = Covers(monitors);
+    SDL_SetWindowPosition(screen_, monitors[0].left, monitors[0].top);
+    SDL_SetWindowSize(screen_, Width(monitors[0]), Height(monitors[0]));
+    const std::vector<Rect> wanted = Covers(monitors);
     while (covers_.size() > wanted.size()) {
         SDL_DestroyWindow(covers_.back());
         covers_.pop_back();
     }
     for (size_t i = 0; i < wanted.size(); ++i) {
         if (i < covers_.size()) {
-            SDL_SetWindowPosition(covers_[i], wanted[i].x, wanted[i].y);
-            SDL_SetWindowSize(covers_[i], wanted[i].w, wanted[i].h);
+            SDL_SetWindowPosition(covers_[i], wanted[i].left, wanted[i].top);
+            SDL_SetWindowSize(covers_[i], Width(wanted[i]), Height(wanted[i]));
         } else if (SDL_Window* cover = CreateSaverWindow(wanted[i], static_cast<int>(i + 1), kCoverTitle)) {
             covers_.push_back(cover);
             Follow(cover);
@@ -401,10 +417,10 @@ void DesktopHold::Tick() {
     X11Window x;
     if (!X11Of(screen_, x)) return;
     if (std::exchange(screenMoved_, false)) {
-        std::vector<SDL_Rect> monitors = Apart(X11RandrMonitors(x.display));
+        std::vector<Rect> monitors = Apart(X11RandrMonitors(x.display));
         if (monitors.empty()) monitors = DesktopMonitors();
-        const SDL_Rect screen = X11ScreenBounds(x.display);
-        if (!monitors.empty() && (!Same(monitors, monitors_) || screen.w != screenSize_.w || screen.h != screenSize_.h)) {
+        const Rect screen = X11ScreenBounds(x.display);
+        if (!monitors.empty() && (!Same(monitors, monitors_) || !Same(screen, screenSize_))) {
             screenSize_ = screen;
             LayOut(monitors);
             screenChanged_ = true;

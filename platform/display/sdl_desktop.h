@@ -19,19 +19,23 @@
 // Elsewhere (Wayland) the windows are SDL full-screen windows, one per monitor, with SDL's grabs.
 #pragma once
 
-#include <SDL.h>
-
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "display.h"
+
+// SDL's types, known here only by name: SDL is included by the display's .cpp files alone.
+struct SDL_Window;
+union SDL_Event;
+
 namespace win16::display {
 
 // The desktop's monitors, the primary first: SDL's display list, or the X server's Xinerama
-// heads where SDL knows fewer (Xinerama without RandR).
-std::vector<SDL_Rect> DesktopMonitors();
+// heads where SDL knows fewer (Xinerama without RandR), in desktop pixels.
+std::vector<Rect> DesktopMonitors();
 
 // The pointer relative to `window`, asked of the X server: true where the pointer is on the
 // window's X screen. False without X11.
@@ -42,7 +46,7 @@ bool X11PointerInWindow(SDL_Window* window, int& x, int& y);
 void X11FollowWindow(SDL_Window* window);
 
 // Where `window` lies on the desktop (its X screen's root), in desktop pixels. False without X11.
-bool X11WindowOnDesktop(SDL_Window* window, SDL_Rect& where);
+bool X11WindowOnDesktop(SDL_Window* window, Rect& where);
 
 // The size a window handed in shows the screen at: a window smaller than the monitor it lies on
 // (a settings preview) shows that monitor's whole screen in miniature, as the saver would show
@@ -52,13 +56,13 @@ void ScreenForWindow(SDL_Window* window, int& width, int& height);
 // A window of the saver's that covers monitor `index` of DesktopMonitors() (its `bounds`):
 // on X11 override-redirect and placed there, elsewhere full screen on that display. Null with
 // SDL's error when it cannot be made.
-SDL_Window* CreateSaverWindow(const SDL_Rect& bounds, int index, const char* title);
+SDL_Window* CreateSaverWindow(const Rect& bounds, int index, const char* title);
 
 class DesktopHold {
 public:
     // Covers every monitor but the first black and holds the keyboard and pointer for
     // `screenWindow`, the saver's window on the first monitor.
-    explicit DesktopHold(SDL_Window* screenWindow, const std::vector<SDL_Rect>& monitors);
+    explicit DesktopHold(SDL_Window* screenWindow, const std::vector<Rect>& monitors);
     ~DesktopHold();
     DesktopHold(const DesktopHold&) = delete;
     DesktopHold& operator=(const DesktopHold&) = delete;
@@ -88,17 +92,17 @@ public:
     bool Settling() const;
 
 private:
-    static int SDLCALL Watch(void* self, SDL_Event* e);
+    static int Watch(void* self, SDL_Event* e);  // an SDL_EventFilter
     void Paint(SDL_Window* cover);
     void Keep();
     void Grab();
-    std::vector<SDL_Rect> Covers(const std::vector<SDL_Rect>& monitors) const;
-    void LayOut(const std::vector<SDL_Rect>& monitors);
+    std::vector<Rect> Covers(const std::vector<Rect>& monitors) const;
+    void LayOut(const std::vector<Rect>& monitors);
     void Follow(SDL_Window* cover);
 
     SDL_Window* screen_ = nullptr;
     std::vector<SDL_Window*> covers_;
-    std::vector<SDL_Rect> monitors_;  // as laid out: the screen's first, then the covers'
+    std::vector<Rect> monitors_;  // as laid out: the screen's first, then the covers'
     bool x11_ = false;
     bool keyboardHeld_ = false;
     bool pointerHeld_ = false;
@@ -110,7 +114,7 @@ private:
     bool stateChanged_ = false; // a window manager may have changed our windows' state
     int fullScreenAsks_ = 0;
     std::optional<uint32_t> fullScreenAt_;  // when every window was seen full screen
-    SDL_Rect screenSize_{0, 0, 0, 0};  // the root's, as last laid out
+    Rect screenSize_;  // the root's, as last laid out
     uint32_t lastRaise_ = 0, nextRaise_ = 0, raiseGap_ = 0;
     void GrabAgain();
     static constexpr int kMostOwnRegrabs = 4;

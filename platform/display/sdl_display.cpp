@@ -149,17 +149,17 @@ public:
             X11FollowWindow(window_);
         } else {
             // The saver covers every monitor; its screen is the primary's, the first.
-            std::vector<SDL_Rect> monitors = options.fullScreen ? DesktopMonitors() : std::vector<SDL_Rect>{};
+            std::vector<Rect> monitors = options.fullScreen ? DesktopMonitors() : std::vector<Rect>{};
             if ((w <= 0 || h <= 0) && !monitors.empty()) {
-                w = monitors[0].w;
-                h = monitors[0].h;
+                w = monitors[0].right - monitors[0].left;
+                h = monitors[0].bottom - monitors[0].top;
             }
             if (w <= 0 || h <= 0) {
                 w = 800;
                 h = 600;
             }
             if (options.fullScreen)
-                window_ = CreateSaverWindow(monitors.empty() ? SDL_Rect{0, 0, w, h} : monitors[0], 0, "Orvanel");
+                window_ = CreateSaverWindow(monitors.empty() ? Rect{0, 0, w, h} : monitors[0], 0, "Orvanel");
             else if (options.programWindow)  // shown once the program's first window is
                 window_ = SDL_CreateWindow("Orvanel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                            SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
@@ -387,7 +387,7 @@ private:
     Rect view_;
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<DesktopHold> hold_;
-    std::vector<SDL_Rect> monitors_;  // the saver's: the primary first
+    std::vector<Rect> monitors_;  // the saver's: the primary first
     std::function<void()> giveBack_;  // for the screen drawn in the window's surface
 #ifdef WIN16_HAVE_X11
     std::unique_ptr<X11WindowWatch> watch_;  // outlives SDL_Quit, whose X errors still reach it

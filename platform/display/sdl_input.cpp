@@ -1,6 +1,8 @@
 // SDL's keyboard and pointer as display events.
 #include "sdl_input.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>

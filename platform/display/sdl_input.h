@@ -18,14 +18,17 @@
 // (X11), else from SDL's mouse state, else from SDL's global mouse state.
 #pragma once
 
-#include <SDL.h>
-
 #include <deque>
 #include <functional>
 #include <string>
 
 #include "display.h"
 #include "letterbox.h"
+
+// SDL's types, known here only by name: SDL is included by the display's .cpp files alone.
+struct SDL_Window;
+struct SDL_KeyboardEvent;
+union SDL_Event;
 
 namespace win16::display {
 

@@ -1,5 +1,7 @@
 #include "sdl_presenter.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,6 +12,8 @@ int CeilDiv(long long a, long long b) { return static_cast<int>((a + b - 1) / b)
 }  // namespace
 
 SdlPresenter::SdlPresenter(SDL_Window* window, Size screen) : window_(window), screen_(screen) {}
+
+SdlPresenter::~SdlPresenter() = default;
 
 uint32_t* SdlPresenter::Lend() {
     if (!Surface(nullptr) || !identity_ || !view_.Empty() || surface_->format->format != SDL_PIXELFORMAT_RGB888 ||

@@ -6,8 +6,6 @@
 // screen's own pixels, and a present is only the update of what changed.
 #pragma once
 
-#include <SDL.h>
-
 #include <string>
 #include <vector>
 
@@ -16,11 +14,19 @@
 #include "display.h"
 #include "letterbox.h"
 
+// SDL's types, known here only by name: SDL is included by the display's .cpp files alone.
+struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Rect;
+
 namespace win16::display {
 
 class SdlPresenter {
 public:
     SdlPresenter(SDL_Window* window, Size screen);
+    ~SdlPresenter();  // where SDL_Rect is known
+    SdlPresenter(const SdlPresenter&) = delete;
+    SdlPresenter& operator=(const SdlPresenter&) = delete;
 
     // Takes the window's surface; false with SDL's reason when the window has none.
     bool Start(std::string& error) { return Surface(&error); }

@@ -86,8 +86,8 @@ bool X11OthersAbove(::Display* display, const std::vector<unsigned long>& ours) 
     return covered;
 }
 
-std::vector<SDL_Rect> X11RandrMonitors(::Display* display) {
-    std::vector<SDL_Rect> monitors;
+std::vector<Rect> X11RandrMonitors(::Display* display) {
+    std::vector<Rect> monitors;
 #ifdef WIN16_HAVE_XRANDR
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
@@ -97,8 +97,8 @@ std::vector<SDL_Rect> X11RandrMonitors(::Display* display) {
     XRRMonitorInfo* info = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
     if (!info) return monitors;
     for (int i = 0; i < count; ++i) {
-        const SDL_Rect r{info[i].x, info[i].y, info[i].width, info[i].height};
-        if (r.w <= 0 || r.h <= 0) continue;
+        const Rect r{info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height};
+        if (r.Empty()) continue;
         if (info[i].primary) monitors.insert(monitors.begin(), r);
         else monitors.push_back(r);
     }
@@ -158,9 +158,9 @@ bool X11FullScreen(::Display* display, unsigned long window) {
     return false;
 }
 
-SDL_Rect X11ScreenBounds(::Display* display) {
+Rect X11ScreenBounds(::Display* display) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, DefaultRootWindow(display), &attributes)) return {0, 0, 0, 0};
+    if (!XGetWindowAttributes(display, DefaultRootWindow(display), &attributes)) return {};
     return {0, 0, attributes.width, attributes.height};
 }
 

@@ -3,9 +3,9 @@
 // windows may fail (a window gone meanwhile); they are made so that such an error ends nothing.
 #pragma once
 
-#include <SDL.h>
-
 #include <vector>
+
+#include "display.h"
 
 struct _XDisplay;
 
@@ -23,7 +23,7 @@ bool X11OthersAbove(_XDisplay* display, const std::vector<unsigned long>& ours);
 
 // The screen's monitors as RandR 1.5 has them, the primary first; empty without RandR 1.5 (or
 // with no monitor at all).
-std::vector<SDL_Rect> X11RandrMonitors(_XDisplay* display);
+std::vector<Rect> X11RandrMonitors(_XDisplay* display);
 
 // Whether the X server is XWayland (a Wayland compositor's X server): its extension says so
 // (from XWayland 23 on), or its RandR monitors' names.
@@ -33,7 +33,7 @@ bool X11IsXWayland(_XDisplay* display);
 // for it, as a client asks once its window is mapped.
 bool X11FullScreen(_XDisplay* display, unsigned long window);
 
-// The root window's size.
-SDL_Rect X11ScreenBounds(_XDisplay* display);
+// The root window's size (at the origin).
+Rect X11ScreenBounds(_XDisplay* display);
 
 }  // namespace win16::display

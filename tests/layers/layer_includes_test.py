@@ -6,6 +6,7 @@
   platform/gdi             nothing of USER, the displays or the session
   platform/user            the display interface (display/display.h) only, nothing of the session
   platform/display         its own headers, the kernel's public headers and the API only
+  platform headers         no SDL: only the display's .cpp files include it
 
 Usage: layer_includes_test.py SOURCE_DIR
 """
@@ -23,6 +24,7 @@ EXCEPTIONS = {
 
 INCLUDE_DIRS = ["platform", "api", "src", "resources", "tests", "tools"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+SDL_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]SDL2?/?[^>"]*[>"]')
 
 
 def under(path, *folders):
@@ -75,9 +77,12 @@ def main():
                 with open(os.path.join(top, source), encoding="utf-8", errors="replace") as text:
                     for number, line in enumerate(text, 1):
                         m = INCLUDE.match(line)
-                        if not m:
+                        if source.startswith("platform/") and source.endswith(".h") and SDL_INCLUDE.match(line):
+                            rule = "a platform header includes no SDL (its types are declared by name)"
+                        elif not m:
                             continue
-                        rule = rule_broken(source, resolve(top, source, m.group(1)))
+                        else:
+                            rule = rule_broken(source, resolve(top, source, m.group(1)))
                         if not rule:
                             continue
                         if source in EXCEPTIONS:
