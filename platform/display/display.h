@@ -71,6 +71,10 @@ enum class EventKind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Close };
 struct Event {
     EventKind kind = EventKind::MouseMove;
     int x = 0, y = 0;     // screen pixels, for mouse events
+    // For mouse events, (x, y) is how far the pointer travelled since the last report rather
+    // than a place: USER alone keeps where the cursor is, and a button with no travel is pressed
+    // there.
+    bool relative = false;
     int button = 0;       // 0 left, 1 right, 2 middle
     uint16_t vk = 0;      // virtual key, for key events
     // For KeyDown, the Windows ANSI character the key types (0 for none). USER puts it in bits

@@ -47,26 +47,18 @@ bool WriteText(const std::string& path, const std::string& text, std::string& er
 }  // namespace
 
 HeadlessDisplay::HeadlessDisplay(int width, int height, std::optional<Script> script)
-    : size_{width, height}, script_(std::move(script)), cursorX_(width / 2), cursorY_(height / 2) {}
+    : size_{width, height}, script_(std::move(script)) {}
 
 bool HeadlessDisplay::NextEvent(Event& event) {
     if (events_.empty()) return false;
     event = events_.front();
     events_.pop_front();
     bool pointer = event.kind == EventKind::MouseMove || event.kind == EventKind::ButtonDown || event.kind == EventKind::ButtonUp;
-    if (pointer && event.x == kWhereTheCursorIs) {
-        event.x = cursorX_;
-        event.y = cursorY_;
-    } else if (pointer) {
-        cursorX_ = event.x;
-        cursorY_ = event.y;
+    if (pointer && event.x == kWhereTheCursorIs) {  // no travel: where USER has the cursor
+        event.relative = true;
+        event.x = event.y = 0;
     }
     return true;
-}
-
-void HeadlessDisplay::CursorMoved(int x, int y) {
-    cursorX_ = x;
-    cursorY_ = y;
 }
 
 bool HeadlessDisplay::Wait(std::optional<uint32_t> deadline) {

@@ -29,7 +29,6 @@ public:
     void AttachScreen(const Framebuffer& screen) override { screen_ = screen; }
     bool Wait(std::optional<uint32_t> deadline) override;
     bool NextEvent(Event& event) override;
-    void CursorMoved(int x, int y) override;
     void CursorShown(bool shown) override { cursorShown_ = shown; }
     RunEnd ProgramEnded(int exitCode) override;
 
@@ -41,8 +40,6 @@ public:
     bool Stopped() const { return stop_.has_value(); }
     // Why the script stopped the run: 124 used up, 2 a step that could not be carried out.
     const std::optional<RunEnd>& StopReason() const { return stop_; }
-    int CursorX() const { return cursorX_; }
-    int CursorY() const { return cursorY_; }
     bool CursorVisible() const { return cursorShown_; }
 
 private:
@@ -61,7 +58,6 @@ private:
     int lastLine_ = 0;
     std::deque<Event> events_;
     Host* host_ = nullptr;
-    int cursorX_ = 0, cursorY_ = 0;
     bool cursorShown_ = true;
 };
 

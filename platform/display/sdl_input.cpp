@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "kernel/kernel_internal.h"
 #include "keyboard.h"
@@ -148,7 +149,7 @@ bool TypesControlCharacter(uint16_t vk) { return vk == VK_RETURN || vk == VK_ESC
 }  // namespace
 
 SdlInput::SdlInput(SDL_Window* window, int screenWidth, int screenHeight)
-    : window_(window), width_(screenWidth), height_(screenHeight), lastX_(screenWidth / 2), lastY_(screenHeight / 2) {
+    : window_(window), width_(screenWidth), height_(screenHeight), pointerX_(screenWidth / 2), pointerY_(screenHeight / 2) {
     // Where the driver can say where the pointer is on the desktop, SDL's global mouse state
     // answers before any event came (Wayland has no desktop coordinates).
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -167,8 +168,7 @@ bool SdlInput::Take(const SDL_Event& e, std::deque<Event>& out) {
         Flush(out);
         Event ev;
         ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? EventKind::ButtonDown : EventKind::ButtonUp;
-        ev.x = lastX_;
-        ev.y = lastY_;
+        ev.relative = true;  // where the cursor is
         // Windows 3.1 knew three buttons: the side buttons are pressed as the middle one.
         ev.button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
         ev.time = kernel::Now();
@@ -179,8 +179,7 @@ bool SdlInput::Take(const SDL_Event& e, std::deque<Event>& out) {
         // A turn of the wheel is a press of a button too: a click of the middle one.
         Flush(out);
         Event ev;
-        ev.x = lastX_;
-        ev.y = lastY_;
+        ev.relative = true;
         ev.button = 2;
         ev.time = kernel::Now();
         ev.kind = EventKind::ButtonDown;
@@ -324,13 +323,14 @@ bool SdlInput::WindowPointer(int& x, int& y) {
     return true;
 }
 
-// The screen pixel under the pointer, before the offset; false when nobody can say.
-bool SdlInput::Mapped(int& x, int& y) {
+// The screen pixel under the pointer; false when nobody can say.
+bool SdlInput::Read(int& x, int& y) {
+    if (width_ <= 0 || height_ <= 0) return false;
     int wx = 0, wy = 0;
     if (!WindowPointer(wx, wy)) return false;
     if (warped_ && wx == warpWindowX_ && wy == warpWindowY_) {
-        x = lastX_ - offsetX_;
-        y = lastY_ - offsetY_;
+        x = pointerX_;  // still where the warp put it
+        y = pointerY_;
         return true;
     }
     warped_ = false;
@@ -341,52 +341,43 @@ bool SdlInput::Mapped(int& x, int& y) {
 }
 
 bool SdlInput::Pointer(int& x, int& y) {
-    if (width_ <= 0 || height_ <= 0) return false;
-    int mx = 0, my = 0;
-    if (!Mapped(mx, my)) return false;
-    if (rebase_) {  // an enter: the cursor stays, the pointer's place is its new origin
-        rebase_ = false;
-        offsetX_ = lastX_ - mx;
-        offsetY_ = lastY_ - my;
-    }
-    x = std::clamp(mx + offsetX_, 0, width_ - 1);
-    y = std::clamp(my + offsetY_, 0, height_ - 1);
-    lastX_ = x;
-    lastY_ = y;
-    return true;
+    if (!Read(x, y)) return false;
+    pointerX_ = x;
+    pointerY_ = y;
+    return !std::exchange(origin_, false);  // after an enter, USER's cursor stays at its start
 }
 
 void SdlInput::Rebase() {
     moved_ = false;
-    int mx = 0, my = 0;
-    if (width_ <= 0 || height_ <= 0 || !Mapped(mx, my)) return;
-    offsetX_ = lastX_ - mx;
-    offsetY_ = lastY_ - my;
+    int x = 0, y = 0;
+    if (!Read(x, y)) return;
+    pointerX_ = x;
+    pointerY_ = y;
 }
 
 void SdlInput::Flush(std::deque<Event>& out) {
     if (!moved_) return;
     moved_ = false;
-    int oldX = lastX_, oldY = lastY_;
     int x = 0, y = 0;
-    if (!Pointer(x, y) || (x == oldX && y == oldY)) return;
+    if (!Read(x, y)) return;
     Event ev;
     ev.kind = EventKind::MouseMove;
-    ev.x = x;
-    ev.y = y;
+    ev.relative = true;
+    ev.x = x - std::exchange(pointerX_, x);
+    ev.y = y - std::exchange(pointerY_, y);
+    if (std::exchange(origin_, false) || (ev.x == 0 && ev.y == 0)) return;  // an enter: no travel
     ev.time = kernel::Now();
     out.push_back(ev);
 }
 
 void SdlInput::Warp(int x, int y) {
     const Letterbox box = Place();
-    offsetX_ = offsetY_ = 0;  // the pointer goes where the cursor is
     // The middle of the screen pixel, so that reading it back gives the same pixel.
     warpWindowX_ = box.WindowX(x);
     warpWindowY_ = box.WindowY(y);
     warped_ = true;
-    lastX_ = x;
-    lastY_ = y;
+    pointerX_ = x;  // travel from here on is the cursor's from where the program put it
+    pointerY_ = y;
     SDL_WarpMouseInWindow(window_, warpWindowX_, warpWindowY_);
 }
 

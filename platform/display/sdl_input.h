@@ -10,12 +10,13 @@
 // method's) arrives as presses of kVkPacket. Every key press is a key-down, with a code of its
 // own, the code of the US key in its place, or 0xFF.
 //
-// Pointer: the cursor is where the pointer is on the desktop, mapped into the screen's pixels
-// through the window's size and the letterbox of the screen in it. The position of an SDL event
-// is never used: it can be stale (taken before the window manager moved the window) or scaled
-// for a window size that changed since. Instead, motion marks the pointer as moved, and the
-// position is asked for when the motion is reported: from the desktop where a probe can ask it
-// (X11), else from SDL's mouse state, else from SDL's global mouse state.
+// Pointer: the pointer's place on the desktop is mapped into the screen's pixels through the
+// window's size and the letterbox of the screen in it, and its travel from one reading to the
+// next is reported; USER alone keeps where the cursor is. The position of an SDL event is never
+// used: it can be stale (taken before the window manager moved the window) or scaled for a
+// window size that changed since. Instead, motion marks the pointer as moved, and the position is
+// asked for when the motion is reported: from the desktop where a probe can ask it (X11), else
+// from SDL's mouse state, else from SDL's global mouse state.
 #pragma once
 
 #include <deque>
@@ -58,7 +59,7 @@ public:
     // the motion after it moves the cursor.
     void Entered() {
         moved_ = true;
-        if (!globalState_) rebase_ = true;
+        if (!globalState_) origin_ = true;
     }
 
     // The pointer's place in the screen changed without the pointer being moved (the window
@@ -67,11 +68,12 @@ public:
     // new place on moves it.
     void Rebase();
 
-    // Reports the pointer's gathered motion, if it changed the cursor's position. Called after
-    // a batch of events is read, and before any other input.
+    // Reports the pointer's gathered motion as its travel in screen pixels, if it travelled.
+    // Called after a batch of events is read, and before any other input.
     void Flush(std::deque<Event>& out);
 
-    // Where the pointer is, in screen pixels (clamped to the screen); false when nobody can say.
+    // Where the pointer is as USER starts, in screen pixels; false when nobody can say, or when
+    // an enter made this reading only the place motion is measured from.
     bool Pointer(int& x, int& y);
 
     // The program put the cursor at (x, y): the pointer goes there, and reading it back there
@@ -80,7 +82,7 @@ public:
 
 private:
     bool WindowPointer(int& x, int& y);
-    bool Mapped(int& x, int& y);
+    bool Read(int& x, int& y);
     Letterbox Place() const;
     void KeyDown(const SDL_KeyboardEvent& key, std::deque<Event>& out);
     void KeyUp(const SDL_KeyboardEvent& key, std::deque<Event>& out);
@@ -99,10 +101,10 @@ private:
     PointerProbe probe_;
     bool globalState_ = false;  // the video driver knows the pointer's desktop position
     bool moved_ = false;
-    int lastX_, lastY_;         // the cursor's position as USER has it
-    int offsetX_ = 0, offsetY_ = 0;  // from the pointer's place in the screen to the cursor
-
-    bool rebase_ = false;       // the next reading of the pointer moves no cursor
+    // The pointer's last reading, in screen pixels, which its travel is measured from. Before
+    // any, the screen's centre, where USER starts the cursor when nobody can say where it is.
+    int pointerX_, pointerY_;
+    bool origin_ = false;       // the next reading is a new origin for travel, no travel itself
 
     bool warped_ = false;       // the pointer is where the program's last warp put it
     int warpWindowX_ = 0, warpWindowY_ = 0;

@@ -145,7 +145,6 @@ HDC WINAPI CreateCompatibleDC(HDC hdc) {
     auto dc = std::make_unique<DCObj>();
     ResetDCState(dc->st);
     dc->st.bitmap = State().defaultBitmap;
-    dc->st.bitmapObject = Lookup<BitmapObj>(dc->st.bitmap);
     return WORD_HANDLE(HDC, AddObject(std::move(dc)));
 }
 

@@ -142,9 +142,6 @@ struct ClipOp {
 struct DCState {
     WORD pen = 0, brush = 0, font = 0, palette = 0, bitmap = 0;
     bool paletteBackground = false;  // SelectPalette's bForceBackground
-    // The object `bitmap` names, kept beside it so that a copy from the DC does not look it up
-    // (a bitmap that a DC's state holds cannot be deleted); set wherever `bitmap` is.
-    BitmapObj* bitmapObject = nullptr;
     COLORREF textColor = 0, bkColor = 0xFFFFFF;
     int bkMode = OPAQUE;
     int rop2 = R2_COPYPEN;
@@ -252,7 +249,9 @@ inline Surface* DCSurface(const DCObj& dc, bool* mono, bool settle = true) {
         if (settle) Settle(State().screen);
         return State().screen;
     }
-    BitmapObj* b = dc.st.bitmapObject;
+    // A memory DC's bitmap, looked up by its handle: two loads (handle_table.h), and a bitmap a
+    // DC holds cannot be deleted.
+    BitmapObj* b = Lookup<BitmapObj>(dc.st.bitmap);
     if (!b) return nullptr;
     if (mono) *mono = b->mono;
     return &b->Pixels(settle);

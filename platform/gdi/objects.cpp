@@ -200,7 +200,6 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ hgdiobj) {
         if (dc->screen) return nullptr;
         if (h != State().defaultBitmap && BitmapSelectedElsewhere(h, dc)) return nullptr;
         slot = &dc->st.bitmap;
-        dc->st.bitmapObject = static_cast<BitmapObj*>(o);
         break;
     default: return nullptr;  // palettes go through SelectPalette
     }

@@ -11,7 +11,7 @@
 namespace win16::user {
 namespace {
 
-struct ButtonState {
+struct ButtonState : ControlInfo {
     HWND hwnd = nullptr;
     HFONT font = nullptr;
     UINT check = 0;         // BST_UNCHECKED, BST_CHECKED, 2 (indeterminate)
@@ -20,11 +20,6 @@ struct ButtonState {
     bool mouseDown = false; // the left button went down on us and we hold the capture
     bool spaceDown = false;
 };
-
-ControlStates<ButtonState>& States() {
-    static ControlStates<ButtonState> states;
-    return states;
-}
 
 DWORD ButtonType(HWND hwnd) { return WindowStyle(hwnd) & BS_TYPEMASK; }
 
@@ -297,14 +292,9 @@ void Button_Click(ButtonState* bs) {
 // ---- Handlers --------------------------------------------------------------------------------
 
 LRESULT Button_OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ButtonState* bs = States().Create(hwnd);
+    ButtonState* bs = MakeControlState<ButtonState>(hwnd);
     bs->font = DefaultControlFont();
     return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
-}
-
-LRESULT Button_OnNcDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    States().Destroy(hwnd);
-    return DefWindowProc(hwnd, WM_NCDESTROY, wParam, lParam);
 }
 
 LRESULT Button_OnPaint(ButtonState* bs) {
@@ -448,10 +438,9 @@ LRESULT Button_OnNcHitTest(ButtonState* bs, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) return Button_OnNcCreate(hwnd, wParam, lParam);
-    ButtonState* bs = States().Get(hwnd);
+    ButtonState* bs = ControlStateOf<ButtonState>(hwnd);
     if (!bs) return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
-    case WM_NCDESTROY: return Button_OnNcDestroy(hwnd, wParam, lParam);
     case WM_PAINT: return Button_OnPaint(bs);
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:

@@ -1,36 +1,13 @@
-// Shared by the control files: the per-window state table, notifications to the parent and the
-// small drawing helpers every control paints with.
+// Shared by the control files: their state on the window (control_info.h), notifications to the
+// parent and the small drawing helpers every control paints with.
 #pragma once
 
-#include <map>
-#include <memory>
 #include <string>
 
+#include "user/control_info.h"
 #include "win16.h"
 
 namespace win16::user {
-
-// One control kind's states, keyed by the window's handle. A control makes its state at
-// WM_NCCREATE, reaches it through Get() in every handler and drops it at WM_NCDESTROY.
-template <typename T>
-class ControlStates {
-public:
-    T* Create(HWND hwnd) {
-        auto& slot = states_[HANDLE_WORD(hwnd)];
-        slot = std::make_unique<T>();
-        slot->hwnd = hwnd;
-        return slot.get();
-    }
-    T* Get(HWND hwnd) const {
-        auto it = states_.find(HANDLE_WORD(hwnd));
-        return it == states_.end() ? nullptr : it->second.get();
-    }
-    void Destroy(HWND hwnd) { states_.erase(HANDLE_WORD(hwnd)); }
-    size_t Size() const { return states_.size(); }
-
-private:
-    std::map<WORD, std::unique_ptr<T>> states_;
-};
 
 // Private message: the dialog manager asks a button to act as if clicked (a mnemonic). The
 // button answers with its own BM_SETSTATE / BM_SETCHECK messages and BN_CLICKED.

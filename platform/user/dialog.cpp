@@ -3,7 +3,6 @@
 // dialog_template.cpp, keys handled in dialog_keyboard.cpp, DefDlgProc is in defdlg.cpp.
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,7 +44,6 @@ void BaseUnitsOf(HFONT font, int& baseX, int& baseY) {
 // ---- The dialogs alive ----------------------------------------------------------------------
 
 struct DialogManager {
-    std::map<WORD, std::unique_ptr<DialogState>> dialogs;
     std::unique_ptr<DialogState> pending;  // bound to the window at its WM_NCCREATE
 };
 
@@ -125,28 +123,22 @@ int RunTemplate(HINSTANCE hinst, const std::optional<DialogTemplate>& t, HWND ow
 
 // ---- Internal interface ----------------------------------------------------------------------
 
-DialogState* FindDialog(HWND hwnd) {
-    auto& dialogs = Manager().dialogs;
-    auto it = dialogs.find(HANDLE_WORD(hwnd));
-    return it == dialogs.end() ? nullptr : it->second.get();
-}
+DialogState* FindDialog(HWND hwnd) { return ControlStateOf<DialogState>(hwnd); }
 
 DialogState* BindPendingDialog(HWND hwnd) {
     auto& m = Manager();
     if (!m.pending || !hwnd) return nullptr;
     m.pending->hwnd = hwnd;
     DialogState* state = m.pending.get();
-    m.dialogs[HANDLE_WORD(hwnd)] = std::move(m.pending);
-    return state;
+    return SetControlInfo(hwnd, std::move(m.pending)) ? state : nullptr;
 }
 
 void ReleaseDialog(HWND hwnd) {
-    auto& dialogs = Manager().dialogs;
-    auto it = dialogs.find(HANDLE_WORD(hwnd));
-    if (it == dialogs.end()) return;
-    std::unique_ptr<DialogState> state = std::move(it->second);
-    dialogs.erase(it);
-    if (state->ownedFont) DeleteObject(reinterpret_cast<HGDIOBJ>(state->ownedFont));
+    DialogState* state = FindDialog(hwnd);
+    if (!state) return;
+    HFONT font = state->ownedFont;
+    SetControlInfo(hwnd, nullptr);
+    if (font) DeleteObject(reinterpret_cast<HGDIOBJ>(font));
 }
 
 HWND CreateDialogWindow(std::unique_ptr<DialogState> state, LPCSTR className, LPCSTR caption, DWORD style,

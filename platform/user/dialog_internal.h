@@ -5,13 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "user/control_info.h"
 #include "win16.h"
 
 namespace win16::user {
 
-// One dialog window's state: made before the window is created, bound to it at WM_NCCREATE,
-// dropped at WM_NCDESTROY.
-struct DialogState {
+// One dialog window's state: made before the window is created, bound to it at WM_NCCREATE
+// (kept on the window, control_info.h), dropped at WM_NCDESTROY.
+struct DialogState : ControlInfo {
     HWND hwnd = nullptr;
     DLGPROC proc = nullptr;
     HFONT font = nullptr;

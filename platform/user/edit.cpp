@@ -15,7 +15,7 @@ namespace {
 constexpr size_t kDefaultLimit = 30000;
 constexpr int kMargin = 1;  // pixels between the client edge and the text
 
-struct EditState {
+struct EditState : ControlInfo {
     HWND hwnd = nullptr;
     HFONT font = nullptr;
     std::string text;
@@ -28,11 +28,6 @@ struct EditState {
     bool mouseDown = false;
     int scroll = 0;  // pixels of text hidden on the left
 };
-
-ControlStates<EditState>& States() {
-    static ControlStates<EditState> states;
-    return states;
-}
 
 DWORD EditStyle(const EditState* ed) { return WindowStyle(ed->hwnd); }
 size_t SelStart(const EditState* ed) { return std::min(ed->anchor, ed->caret); }
@@ -105,7 +100,7 @@ void TextChanged(EditState* ed) {
     SyncWindowText(ed);
     ScrollToCaret(ed);
     Notify(ed, EN_UPDATE);
-    if (!States().Get(hwnd)) return;
+    if (!ControlStateOf<EditState>(hwnd)) return;
     Redraw(ed);
     Notify(ed, EN_CHANGE);
 }
@@ -165,18 +160,13 @@ size_t IndexAt(EditState* ed, int x) {
 // ---- Handlers --------------------------------------------------------------------------------
 
 LRESULT Edit_OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    EditState* ed = States().Create(hwnd);
+    EditState* ed = MakeControlState<EditState>(hwnd);
     ed->font = DefaultControlFont();
     auto* cs = LPARAM_PTR(CREATESTRUCT*, lParam);
     if (cs && (static_cast<DWORD>(cs->style) & ES_PASSWORD)) ed->passwordChar = '*';
     if (cs && cs->lpszName) ed->text = cs->lpszName;
     if (ed->text.size() > ed->limit) ed->text.resize(ed->limit);
     return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
-}
-
-LRESULT Edit_OnNcDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    States().Destroy(hwnd);
-    return DefWindowProc(hwnd, WM_NCDESTROY, wParam, lParam);
 }
 
 LRESULT Edit_OnPaint(EditState* ed) {
@@ -367,7 +357,7 @@ LRESULT Edit_OnKillFocus(EditState* ed) {
 LRESULT Edit_OnLButtonDown(EditState* ed, LPARAM lParam) {
     HWND hwnd = ed->hwnd;
     if (GetFocus() != hwnd) SetFocus(hwnd);
-    ed = States().Get(hwnd);
+    ed = ControlStateOf<EditState>(hwnd);
     if (!ed) return 0;
     size_t at = IndexAt(ed, static_cast<int16_t>(LOWORD(lParam)));
     ed->caret = at;
@@ -411,10 +401,9 @@ LRESULT Edit_OnEnable(EditState* ed) {
 
 LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) return Edit_OnNcCreate(hwnd, wParam, lParam);
-    EditState* ed = States().Get(hwnd);
+    EditState* ed = ControlStateOf<EditState>(hwnd);
     if (!ed) return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
-    case WM_NCDESTROY: return Edit_OnNcDestroy(hwnd, wParam, lParam);
     case WM_PAINT: return Edit_OnPaint(ed);
     case WM_ERASEBKGND: return 1;
     case WM_CHAR: return Edit_OnChar(ed, wParam);

@@ -145,15 +145,20 @@ void KeyMessage(const display::Event& e, bool down) {
 void Convert(const display::Event& e) {
     State& s = S();
     int w = s.desktop->rect.right, h = s.desktop->rect.bottom;
+    // Where the event puts the cursor; false when it stays where it was.
     auto place = [&] {
-        s.cursor.x = static_cast<int16_t>(std::clamp(e.x, 0, std::max(0, w - 1)));
-        s.cursor.y = static_cast<int16_t>(std::clamp(e.y, 0, std::max(0, h - 1)));
+        const POINT was = s.cursor;
+        const int x = e.relative ? was.x + e.x : e.x, y = e.relative ? was.y + e.y : e.y;
+        s.cursor.x = static_cast<int16_t>(std::clamp(x, 0, std::max(0, w - 1)));
+        s.cursor.y = static_cast<int16_t>(std::clamp(y, 0, std::max(0, h - 1)));
+        return s.cursor.x != was.x || s.cursor.y != was.y;
     };
     static const int buttonKeys[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
     int button = std::clamp(e.button, 0, 2);
     switch (e.kind) {
     case display::EventKind::MouseMove:
-        place();
+        // Travel against the screen's edge moves nothing.
+        if (!place() && e.relative) break;
         MouseMessage(WM_MOUSEMOVE, e.time);
         break;
     case display::EventKind::ButtonDown:

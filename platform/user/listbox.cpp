@@ -18,7 +18,7 @@ struct Item {
     DWORD data = 0;
 };
 
-struct ListBoxState {
+struct ListBoxState : ControlInfo {
     HWND hwnd = nullptr;
     HFONT font = nullptr;
     std::vector<Item> items;
@@ -30,11 +30,6 @@ struct ListBoxState {
     bool thumbDrag = false;  // left button down on the thumb
     int dragOffset = 0;
 };
-
-ControlStates<ListBoxState>& States() {
-    static ControlStates<ListBoxState> states;
-    return states;
-}
 
 DWORD ListStyle(const ListBoxState* lb) { return WindowStyle(lb->hwnd); }
 int Count(const ListBoxState* lb) { return static_cast<int>(lb->items.size()); }
@@ -132,7 +127,7 @@ int ItemAtY(const ListBoxState* lb, int y) { return lb->top + y / std::max(1, lb
 // ---- Handlers --------------------------------------------------------------------------------
 
 LRESULT ListBox_OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    ListBoxState* lb = States().Create(hwnd);
+    ListBoxState* lb = MakeControlState<ListBoxState>(hwnd);
     lb->font = DefaultControlFont();
     return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
 }
@@ -140,11 +135,6 @@ LRESULT ListBox_OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 LRESULT ListBox_OnCreate(ListBoxState* lb) {
     UpdateItemHeight(lb);
     return 0;
-}
-
-LRESULT ListBox_OnNcDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    States().Destroy(hwnd);
-    return DefWindowProc(hwnd, WM_NCDESTROY, wParam, lParam);
 }
 
 // Without LBS_NOINTEGRALHEIGHT the box shrinks to show only whole items.
@@ -334,7 +324,7 @@ void ScrollBy(ListBoxState* lb, ScrollHit hit) {
 LRESULT ListBox_OnLButtonDown(ListBoxState* lb, LPARAM lParam) {
     HWND hwnd = lb->hwnd;
     if (GetFocus() != hwnd) SetFocus(hwnd);
-    lb = States().Get(hwnd);
+    lb = ControlStateOf<ListBoxState>(hwnd);
     if (!lb) return 0;
     POINT pt{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
     if (HasScrollBar(lb)) {
@@ -456,11 +446,10 @@ LRESULT ListBox_OnSize(ListBoxState* lb) {
 
 LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) return ListBox_OnNcCreate(hwnd, wParam, lParam);
-    ListBoxState* lb = States().Get(hwnd);
+    ListBoxState* lb = ControlStateOf<ListBoxState>(hwnd);
     if (!lb) return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
     case WM_CREATE: return ListBox_OnCreate(lb);
-    case WM_NCDESTROY: return ListBox_OnNcDestroy(hwnd, wParam, lParam);
     case WM_PAINT: return ListBox_OnPaint(lb);
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: return ListBox_OnSize(lb);

@@ -11,6 +11,7 @@
 
 #include "display/display.h"
 #include "kernel/handle_table.h"
+#include "user/control_info.h"
 #include "win16.h"
 
 namespace win16::user {
@@ -46,6 +47,7 @@ struct Window {
     bool ncPaint = false;
     bool captionActive = false;  // what the frame shows (WM_NCACTIVATE)
     bool destroying = false;
+    std::unique_ptr<ControlInfo> control;  // the control's own state (control_info.h)
 };
 
 struct Timer {

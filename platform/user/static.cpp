@@ -8,16 +8,11 @@
 namespace win16::user {
 namespace {
 
-struct StaticState {
+struct StaticState : ControlInfo {
     HWND hwnd = nullptr;
     HFONT font = nullptr;
     HICON icon = nullptr;
 };
-
-ControlStates<StaticState>& States() {
-    static ControlStates<StaticState> states;
-    return states;
-}
 
 DWORD StaticType(HWND hwnd) { return WindowStyle(hwnd) & 0x1F; }
 
@@ -107,7 +102,7 @@ HICON LoadIconNamed(HINSTANCE hinst, const std::string& name) {
 }
 
 LRESULT Static_OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    StaticState* st = States().Create(hwnd);
+    StaticState* st = MakeControlState<StaticState>(hwnd);
     st->font = DefaultControlFont();
     return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
 }
@@ -125,11 +120,6 @@ LRESULT Static_OnCreate(StaticState* st, LPARAM lParam) {
     st->icon = LoadIconNamed(cs ? cs->hInstance : nullptr, name);
     if (st->icon) Static_FitIcon(st);
     return 0;
-}
-
-LRESULT Static_OnNcDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
-    States().Destroy(hwnd);
-    return DefWindowProc(hwnd, WM_NCDESTROY, wParam, lParam);
 }
 
 LRESULT Static_OnPaint(StaticState* st) {
@@ -168,11 +158,10 @@ LRESULT Static_OnEnable(StaticState* st) {
 
 LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) return Static_OnNcCreate(hwnd, wParam, lParam);
-    StaticState* st = States().Get(hwnd);
+    StaticState* st = ControlStateOf<StaticState>(hwnd);
     if (!st) return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
     case WM_CREATE: return Static_OnCreate(st, lParam);
-    case WM_NCDESTROY: return Static_OnNcDestroy(hwnd, wParam, lParam);
     case WM_PAINT: return Static_OnPaint(st);
     case WM_ERASEBKGND: return 1;
     case WM_SETTEXT: return Static_OnSetText(st, wParam, lParam);

@@ -1,4 +1,5 @@
-// Window words and longs, the window text, and window coordinates.
+// Window words and longs, the window text, window coordinates, and the state a control keeps on
+// its window.
 //
 // GWL_WNDPROC: a procedure address does not fit a 32-bit LONG on this host, so GetWindowLong
 // hands out a token (0x7E000000 + n) that SetWindowLong and CallWindowProc turn back into the
@@ -9,6 +10,18 @@
 #include "user/state.h"
 
 namespace win16::user {
+
+ControlInfo* ControlInfoOf(HWND hwnd) {
+    Window* w = Peek(hwnd);
+    return w ? w->control.get() : nullptr;
+}
+
+bool SetControlInfo(HWND hwnd, std::unique_ptr<ControlInfo> info) {
+    Window* w = Peek(hwnd);
+    if (!w) return false;
+    w->control = std::move(info);
+    return true;
+}
 
 namespace {
 constexpr uint32_t kProcTokenBase = 0x7E000000;

@@ -6,11 +6,15 @@
 #ifdef WIN16_HAVE_SDL
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "display/keyboard.h"
+#include "display/letterbox.h"
 #include "display/sdl_input.h"
 
 namespace win16::display {
@@ -241,6 +245,131 @@ TEST_F(SdlKeys, TextNoKeyTookArrivesAsPacketPresses) {
     EXPECT_EQ(out[1].kind, EventKind::KeyUp);
     EXPECT_EQ(out[2].ch, 0x80);  // the euro sign in Windows ANSI
     EXPECT_EQ(out[3].kind, EventKind::KeyUp);
+}
+
+// The pointer as travel: its place read through the window's size (here from a probe standing
+// for the desktop), measured from one reading to the next in screen pixels. Run on SDL's dummy
+// driver, which has no desktop coordinates (as Wayland).
+class SdlPointer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no dummy video: " << SDL_GetError();
+    }
+    void TearDown() override {
+        input_.reset();
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    void Open(int windowWidth, int windowHeight) {
+        window_ = SDL_CreateWindow("pointer", 0, 0, windowWidth, windowHeight, SDL_WINDOW_HIDDEN);
+        ASSERT_TRUE(window_) << SDL_GetError();
+        input_ = std::make_unique<SdlInput>(window_, 640, 480);
+        input_->SetProbe([this](SDL_Window*, int& x, int& y) {
+            x = wx_;
+            y = wy_;
+            return true;
+        });
+    }
+    // The pointer is at window point (x, y) and SDL says it moved: what is reported.
+    std::deque<Event> MoveTo(int x, int y) {
+        wx_ = x;
+        wy_ = y;
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        std::deque<Event> out;
+        EXPECT_TRUE(input_->Take(motion, out));
+        input_->Flush(out);
+        return out;
+    }
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlInput> input_;
+    int wx_ = 0, wy_ = 0;
+};
+
+TEST_F(SdlPointer, TravelIsMeasuredInScreenPixelsFromTheLastReading) {
+    enum class Do { Move, Warp, Rebase, Enter };
+    struct Step {
+        Do what;
+        int x, y;          // window point (Move, Rebase, Enter), screen pixel (Warp)
+        int dx = 0, dy = 0;
+        bool travel = false;  // a move is reported, of (dx, dy)
+    };
+    struct Case {
+        const char* what;
+        int windowWidth, windowHeight;
+        int startX, startY;  // where the pointer is as USER starts
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a window twice the screen's size: two window points a pixel", 1280, 960, 400, 300,
+         {{Do::Move, 401, 301}, {Do::Move, 402, 301, 1, 0, true}, {Do::Move, 300, 501, -51, 100, true}}},
+        {"a window of the screen's shape in bars: the bars read as the nearest edge", 1280, 480, 640, 240,
+         {{Do::Move, 100, 240, -320, 0, true}, {Do::Move, 50, 240}, {Do::Move, 330, 240, 10, 0, true}}},
+        {"a warp reads back as its own pixel where two pixels share a window point", 320, 240, 160, 120,
+         // (51, 26): the window point the warp to (101, 51) goes to, which shows pixel (102, 52)
+         {{Do::Warp, 101, 51}, {Do::Move, 51, 26}, {Do::Move, 52, 26, 3, 1, true}}},
+        {"the pointer's place changed without travel (a window resized under it)", 640, 480, 10, 10,
+         {{Do::Rebase, 600, 100}, {Do::Move, 600, 100}, {Do::Move, 602, 103, 2, 3, true}}},
+        {"an enter where the driver has no desktop coordinates is no travel", 640, 480, 10, 10,
+         {{Do::Enter, 300, 300}, {Do::Move, 304, 300, 4, 0, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.windowWidth, c.windowHeight);
+        if (HasFatalFailure()) return;
+        wx_ = c.startX;
+        wy_ = c.startY;
+        int x = -1, y = -1;
+        ASSERT_TRUE(input_->Pointer(x, y));
+        const Letterbox box = Letterbox::Fit({640, 480}, c.windowWidth, c.windowHeight);
+        EXPECT_EQ(x, box.ScreenX(c.startX));
+        EXPECT_EQ(y, box.ScreenY(c.startY));
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Step& step = c.steps[i];
+            std::deque<Event> out;
+            switch (step.what) {
+            case Do::Move: out = MoveTo(step.x, step.y); break;
+            case Do::Warp: input_->Warp(step.x, step.y); break;
+            case Do::Rebase:
+                wx_ = step.x;
+                wy_ = step.y;
+                input_->Rebase();
+                input_->Flush(out);
+                break;
+            case Do::Enter:
+                input_->Entered();
+                out = MoveTo(step.x, step.y);
+                break;
+            }
+            ASSERT_EQ(out.size(), step.travel ? 1u : 0u);
+            if (!step.travel) continue;
+            EXPECT_EQ(out[0].kind, EventKind::MouseMove);
+            EXPECT_TRUE(out[0].relative);
+            EXPECT_EQ(out[0].x, step.dx);
+            EXPECT_EQ(out[0].y, step.dy);
+        }
+        input_.reset();
+        SDL_DestroyWindow(std::exchange(window_, nullptr));
+    }
+}
+
+// An enter before USER starts (a compositor's, while the pointer rests) says nothing of where
+// the cursor is: USER starts it at the centre, and travel is measured from the enter's place.
+TEST_F(SdlPointer, AnEnterBeforeTheStartPlacesNoCursor) {
+    Open(640, 480);
+    if (HasFatalFailure()) return;
+    wx_ = 20;
+    wy_ = 30;
+    input_->Entered();
+    int x = -1, y = -1;
+    EXPECT_FALSE(input_->Pointer(x, y));
+    std::deque<Event> out = MoveTo(25, 30);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].x, 5);
+    EXPECT_EQ(out[0].y, 0);
 }
 
 }  // namespace

@@ -51,6 +51,11 @@ public:
         e.y = y;
         e.button = button;
     }
+    // A pointer that reports travel, not places (SDL's): (dx, dy) from where it was last read.
+    void Travel(display::EventKind kind, int dx, int dy, int button = 0) {
+        Mouse(kind, dx, dy, button);
+        events.back().relative = true;
+    }
     void Key(display::EventKind kind, uint16_t vk, uint8_t ch = 0, bool alt = false) {
         display::Event& e = Queue(kind);
         e.vk = vk;

@@ -52,6 +52,58 @@ TEST_F(InputMouseTest, SetCursorPosClampsTellsTheDisplayAndMakesAMove) {
     EXPECT_EQ(moves[0].lParam, MAKELPARAM(639, 0));
 }
 
+// A pointer that reports its travel: USER adds it to the cursor it keeps, stops it at the
+// screen's edges, makes a move only where the cursor moved, and presses a button where it is.
+TEST_F(InputMouseTest, TravelMovesTheCursorUserKeeps) {
+    struct Step {
+        display::EventKind kind;
+        int dx, dy;
+        int x, y;   // the cursor afterwards
+        bool move;  // a WM_MOUSEMOVE came of it
+    };
+    struct Case {
+        const char* what;
+        int startX, startY;  // SetCursorPos
+        std::vector<Step> steps;
+    };
+    using K = display::EventKind;
+    const Case cases[] = {
+        {"travel adds up from where the program put the cursor",
+         100, 100, {{K::MouseMove, 3, -2, 103, 98, true}, {K::MouseMove, -10, 40, 93, 138, true}}},
+        {"against the right and bottom edges the cursor stops, and comes straight back",
+         630, 470, {{K::MouseMove, 20, 20, 639, 479, true}, {K::MouseMove, 5, 0, 639, 479, false},
+                    {K::MouseMove, -9, -9, 630, 470, true}}},
+        {"against the top-left corner", 2, 1, {{K::MouseMove, -50, -50, 0, 0, true}, {K::MouseMove, -1, 0, 0, 0, false}}},
+        {"a button without travel is pressed where the cursor is",
+         200, 150, {{K::ButtonDown, 0, 0, 200, 150, false}, {K::ButtonUp, 0, 0, 200, 150, false}}},
+    };
+    HWND hwnd = Make(WS_POPUP | WS_VISIBLE, 0, 0, 640, 480);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetCursorPos(c.startX, c.startY);
+        Pump();
+        for (const Step& step : c.steps) {
+            Log().clear();
+            display.Travel(step.kind, step.dx, step.dy);
+            Pump();
+            POINT pt;
+            GetCursorPos(&pt);
+            EXPECT_EQ(pt.x, step.x);
+            EXPECT_EQ(pt.y, step.y);
+            std::vector<Entry> moves = Only(WM_MOUSEMOVE);
+            EXPECT_EQ(moves.size(), step.move ? 1u : 0u);
+            if (step.move && !moves.empty()) EXPECT_EQ(moves[0].lParam, MAKELPARAM(step.x, step.y));
+            UINT button = step.kind == K::ButtonDown ? WM_LBUTTONDOWN : step.kind == K::ButtonUp ? WM_LBUTTONUP : 0;
+            if (button) {
+                std::vector<Entry> presses = Only(button);
+                ASSERT_EQ(presses.size(), 1u);
+                EXPECT_EQ(presses[0].hwnd, hwnd);
+                EXPECT_EQ(presses[0].lParam, MAKELPARAM(step.x, step.y));
+            }
+        }
+    }
+}
+
 TEST_F(InputMouseTest, ClickOnInactiveWindowActivatesItBeforeTheButtonMessage) {
     HWND back = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
     HWND front = Make(WS_POPUP | WS_VISIBLE, 200, 200, 100, 100);
