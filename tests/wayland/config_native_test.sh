@@ -168,8 +168,11 @@ shows() {
   window_size=
   read -r w h x y < <(covered "d$1.txt")
   convert "s$1.png" -crop "${w}x${h}+${x}+${y}" +repage "want$1.png"
-  for _ in $(seq 80); do
+  for try in $(seq 80); do
     window_is "want$1.png" "$w" "$h" 2>/dev/null && { cp got.png "got$1.png"; return 0; }
+    # A compositor on a busy machine can miss the pointer's move to the corner and draw it over
+    # the window: move it there again now and then.
+    [ $((try % 8)) = 0 ] && point_at $((W - 1)) $((H - 1))
     sleep 0.25
   done
   cp got.png "got$1.png" 2>/dev/null || true
