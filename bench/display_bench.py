@@ -10,6 +10,9 @@ import sys
 import threading
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import saver_names  # noqa: E402
+
 orvanel, preload, floor, methods, magick, work = sys.argv[1:7]
 SHOW = 34.0  # three picture changes: the first comes after the 10 s delay, the third at 30 s
 SHOW_ROUNDS = 3  # pairs of shows, SDL and headless, alternated
@@ -123,9 +126,7 @@ def windows_dir(name, w, h, speed):
         path = os.path.join(d, f"p{i}.bmp")
         if not os.path.exists(path):
             os.link(os.path.join(source, f"p{i}.bmp"), path)
-    with open(os.path.join(d, "control.ini"), "w", newline="") as f:
-        f.write(f"[ScreenSaver.ORVANEL]\r\nSpeed={speed}\r\nBITMAP1=p1.bmp\r\nBITMAP2=p2.bmp\r\nBITMAP3=p3.bmp\r\n"
-                "BITMAP4=\r\n")
+    saver_names.write_settings(orvanel, d, speed, ["p1.bmp", "p2.bmp", "p3.bmp", ""])
     return d
 
 

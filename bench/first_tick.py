@@ -16,6 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from feh_bench import Xvfb, median  # noqa: E402
+import saver_names  # noqa: E402
 
 W, H = 3840, 2160
 RUN = 14.0  # the first tick comes at 10 s; its wipe and reveal take two to three seconds
@@ -64,8 +65,7 @@ def main():
     if not os.path.exists(path):
         subprocess.run([magick, "-size", f"{W}x{H}", "plasma:red-blue", "-type", "Palette", "-colors", "256", "-depth",
                         "8", f"BMP3:{path}"], check=True, timeout=300, stdout=subprocess.DEVNULL)
-    with open(os.path.join(d, "control.ini"), "w", newline="") as f:
-        f.write("[ScreenSaver.ORVANEL]\r\nSpeed=10\r\nBITMAP1=p1.bmp\r\nBITMAP2=\r\n")
+    saver_names.write_settings(orvanel, d, 10, ["p1.bmp", ""])
     builds = [("this build", orvanel)]
     if os.environ.get("ORVANEL_BEFORE"):
         builds.append(("before", os.environ["ORVANEL_BEFORE"]))

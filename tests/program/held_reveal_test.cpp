@@ -19,19 +19,6 @@ namespace gdi = win16::gdi;
 
 namespace {
 
-uint16_t SeedFor(int reveal) {
-    for (uint32_t s = 0; s <= 0xFFFF; ++s)
-        if ((((s * 214013u + 2531011u) >> 16) & 0x7FFF) % 5 == static_cast<uint32_t>(reveal)) return static_cast<uint16_t>(s);
-    return 0;
-}
-
-void SetClockLowBits(uint16_t seed) {
-    uint32_t now = win16::kernel::Now();
-    uint32_t target = (now & 0xFFFF0000u) | seed;
-    if (target < now) target += 0x10000;
-    win16::kernel::AdvanceClockTo(target);
-}
-
 uint64_t Hash(const uint32_t* p, size_t n) {
     return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(p), n * sizeof(uint32_t)));
 }

@@ -13,28 +13,6 @@ using namespace win16::test;
 
 namespace {
 
-// The generator as the program's documentation gives it, written out here to find seeds.
-int RevealForSeed(uint16_t seed) {
-    uint32_t state = seed;
-    state = state * 214013u + 2531011u;
-    return static_cast<int>(((state >> 16) & 0x7FFF) % 5);
-}
-
-uint16_t SeedFor(int reveal) {
-    for (uint32_t s = 0; s <= 0xFFFF; ++s)
-        if (RevealForSeed(static_cast<uint16_t>(s)) == reveal) return static_cast<uint16_t>(s);
-    return 0;
-}
-
-// Moves the virtual clock on to the next moment whose low 16 bits are `seed`.
-void SetClockLowBits(uint16_t seed) {
-    uint32_t now = win16::kernel::Now();
-    uint32_t target = (now & 0xFFFF0000u) | seed;
-    if (target < now) target += 0x10000;
-    win16::kernel::AdvanceClockTo(target);
-    ASSERT_EQ(GetCurrentTime() & 0xFFFF, seed);
-}
-
 TEST(RevealGenerator, GivesTheDocumentedNumbersAndReveals) {
     struct Case {
         WORD seed;
