@@ -264,8 +264,11 @@ TEST_F(BitmapReuseTest, PicturesCoveringLessLeaveTheRestBlack) {
     // Index i: white for odd i, else a colour.
     std::vector<Rgb> table;
     for (int i = 0; i < 256; ++i)
-        table.push_back(i & 1 ? Rgb{255, 255, 255} : Rgb{static_cast<uint8_t>(i), static_cast<uint8_t>(200 - i / 2), 90});
-    auto index = [](int x, int row, int bits) { return (x * 3 + row * 5 + 1) % (bits == 1 ? 2 : bits == 4 ? 16 : 256); };
+        table.push_back(i & 1 ? Rgb{255, 255, 255}
+                              : Rgb{static_cast<uint8_t>(i), static_cast<uint8_t>(200 - i / 2), 90});
+    auto index = [](int x, int row, int bits) {
+        return (x * 3 + row * 5 + 1) % (bits == 1 ? 2 : bits == 4 ? 16 : 256);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         {  // a picture as wide as the bitmap, in memory the next bitmap gets

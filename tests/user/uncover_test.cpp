@@ -3,6 +3,7 @@
 // the screen as a repaint of everything does: the same windows made afresh, where they end up,
 // on a new screen. A window that repaints too little leaves a piece of the one that went away;
 // one clipped wrongly paints over a child.
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -173,7 +174,9 @@ TEST_F(UncoverTest, WhatIsUncoveredIsWhatAFullRepaintShows) {
         case Away::Hide: ShowWindow(gone, SW_HIDE); break;
         case Away::Destroy: DestroyWindow(gone); break;
         case Away::MoveAside:
-        case Away::MoveFar: MoveWindow(gone, last->left, last->top, last->right - last->left, last->bottom - last->top, TRUE); break;
+        case Away::MoveFar:
+            MoveWindow(gone, last->left, last->top, last->right - last->left, last->bottom - last->top, TRUE);
+            break;
         }
         Pump();
         const std::vector<uint32_t> uncovered = ScreenPixels();
