@@ -4,8 +4,9 @@
 // frame flag. Invalidating a window invalidates what overlaps of its children too. A window DC
 // is a GDI screen DC with its origin at the client area (or the window's corner for
 // GetWindowDC), clipped to the window's visible region: its area within every ancestor's client
-// area, minus its visible children and the visible top-level windows above its top-level window
-// (and its siblings above when it has WS_CLIPSIBLINGS). The desktop has no message queue of its
+// area, minus its visible children (as far as they lie in its client area) and the visible
+// top-level windows above its top-level window (and the siblings above it, and above each
+// ancestor, that has WS_CLIPSIBLINGS). The desktop has no message queue of its
 // own: what it gets uncovered is filled with COLOR_BACKGROUND at once.
 #include <algorithm>
 
@@ -119,7 +120,8 @@ void InvalidateUncovered(HWND gone, const RECT& screen) {
         PaintDesktop(screen);
         return;
     }
-    InvalidateScreen(g->parent, screen, true, false);
+    // The siblings it uncovers repaint their frames too.
+    InvalidateScreen(g->parent, screen, true, true);
 }
 
 void PaintDesktop(const RECT& screen) {
@@ -149,13 +151,19 @@ std::vector<RECT> VisibleRegion(HWND hwnd, bool windowArea) {
     for (Window* a = Peek(w->parent); a && !IsDesktop(*a); a = Peek(a->parent))
         if (!Intersect(base, base, ClientRectScreen(*a))) return {};
     std::vector<RECT> region{base};
+    // A child shows only within the client area: the frame beside it stays the window's own.
+    const RECT client = ClientRectScreen(*w);
     for (HWND c : w->children) {
         Window* cw = Peek(c);
-        if (cw && (cw->style & WS_VISIBLE)) region = SubtractRect(region, WindowRectScreen(*cw));
+        RECT shown;
+        if (cw && (cw->style & WS_VISIBLE) && Intersect(shown, WindowRectScreen(*cw), client))
+            region = SubtractRect(region, shown);
     }
-    if (!IsTopLevel(*w) && (w->style & WS_CLIPSIBLINGS)) {
-        for (HWND sib : Siblings(*w)) {
-            if (sib == hwnd) break;
+    // The siblings above the window, and above each ancestor, where that one clips its siblings.
+    for (Window* a = w; a && !IsDesktop(*a) && !IsTopLevel(*a); a = Peek(a->parent)) {
+        if (!(a->style & WS_CLIPSIBLINGS)) continue;
+        for (HWND sib : Siblings(*a)) {
+            if (sib == a->hwnd) break;
             Window* o = Peek(sib);
             if (o && (o->style & WS_VISIBLE)) region = SubtractRect(region, WindowRectScreen(*o));
         }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "gdi/pixel_pool.h"
+#include "gdi/row_paths.h"
 #include "gdi_fixture.h"
 
 namespace {
@@ -232,5 +234,103 @@ TEST_F(BitmapReuseTest, RandomRunLengthStreamsIntoReusedMemoryDecodeAsPlainly) {
             DeleteDC(dc);
             DeleteObject(Obj(bitmap));
         }
+    }
+}
+
+// Memory left by a picture as wide as the bitmap, made again for a picture that covers less of
+// it: narrower, shorter, a band of its scans, top-down, run-length, into a monochrome bitmap.
+// Every pixel the picture does not cover reads as a new bitmap's, black, never the old picture.
+TEST_F(BitmapReuseTest, PicturesCoveringLessLeaveTheRestBlack) {
+    struct Case {
+        const char* name;
+        int bits;
+        int width, height;  // the picture's; the bitmap is kSide x kSide
+        UINT firstScan, lines;
+        bool topDown = false;
+        DWORD compression = BI_RGB;
+        bool mono = false;
+    } cases[] = {
+        {"24 bits, 300 wide", 24, 300, kSide, 0, kSide},
+        {"8 bits, one column narrower", 8, kSide - 1, kSide, 0, kSide},
+        {"4 bits, 257 wide", 4, 257, kSide, 0, kSide},
+        {"1 bit, 100 wide", 1, 100, kSide, 0, kSide},
+        {"8 bits, as wide, 200 rows", 8, kSide, 200, 0, 200},
+        {"8 bits, as wide, scans 100 to 199", 8, kSide, kSide, 100, 100},
+        {"8 bits, 400 wide, top-down", 8, 400, kSide, 0, kSide, true},
+        {"RLE8, 300 wide", 8, 300, kSide, 0, kSide, false, BI_RLE8},
+        {"8 bits, 300 wide, into a monochrome bitmap", 8, 300, kSide, 0, kSide, false, BI_RGB, true},
+        {"8 bits, wider than the bitmap (all of it covered)", 8, kSide + 88, kSide, 0, kSide},
+    };
+    // Index i: white for odd i, else a colour.
+    std::vector<Rgb> table;
+    for (int i = 0; i < 256; ++i)
+        table.push_back(i & 1 ? Rgb{255, 255, 255}
+                              : Rgb{static_cast<uint8_t>(i), static_cast<uint8_t>(200 - i / 2), 90});
+    auto index = [](int x, int row, int bits) {
+        return (x * 3 + row * 5 + 1) % (bits == 1 ? 2 : bits == 4 ? 16 : 256);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {  // a picture as wide as the bitmap, in memory the next bitmap gets
+            MemoryBitmap wide(sdc, kSide, kSide);
+            std::vector<uint8_t> dib = RedDib(kSide);
+            ASSERT_EQ(SetDIBits(sdc, wide.bitmap, 0, kSide, dib.data() + sizeof(BITMAPINFOHEADER),
+                                reinterpret_cast<BITMAPINFO*>(dib.data()), DIB_RGB_COLORS),
+                      kSide);
+        }
+        const long reusedBefore = win16::gdi::PixelPoolState().reused;
+        MemoryBitmap target(sdc, kSide, kSide, c.mono);
+        ASSERT_EQ(win16::gdi::PixelPoolState().reused, reusedBefore + 1) << "the bitmap got fresh memory";
+
+        // The picture, top row first: grid[row][x] is an index (24 bits: its colour).
+        std::vector<std::vector<uint32_t>> grid(c.height, std::vector<uint32_t>(c.width));
+        for (int row = 0; row < c.height; ++row)
+            for (int x = 0; x < c.width; ++x) {
+                const int i = index(x, row, c.bits);
+                grid[row][x] = c.bits == 24 ? Px(table[i].r, table[i].g, table[i].b) : static_cast<uint32_t>(i);
+            }
+        const int colours = c.bits == 24 ? 0 : 1 << c.bits;
+        Dib dib = MakeHeader(c.width, c.topDown ? -c.height : c.height, c.bits, colours, c.compression);
+        AddColors(dib, std::vector<Rgb>(table.begin(), table.begin() + colours));
+        std::vector<uint8_t> bits;
+        if (c.compression == BI_RLE8) {  // each row as absolute runs of up to 254 pixels
+            for (int row = c.height - 1; row >= 0; --row) {
+                for (int x = 0; x < c.width; x += 254) {
+                    const int n = std::min(254, c.width - x);
+                    bits.insert(bits.end(), {0, static_cast<uint8_t>(n)});
+                    for (int k = 0; k < n; ++k) bits.push_back(static_cast<uint8_t>(grid[row][x + k]));
+                    if (n & 1) bits.push_back(0);
+                }
+                bits.insert(bits.end(), {0, 0});
+            }
+            bits.insert(bits.end(), {0, 1});
+            dib.header().biSizeImage = static_cast<DWORD>(bits.size());
+        } else {
+            bits = PackRows(grid, c.bits, c.topDown);
+            const size_t stride = (static_cast<size_t>(c.width) * c.bits + 31) / 32 * 4;
+            bits.erase(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(stride * c.firstScan));
+        }
+        ASSERT_EQ(SetDIBits(target.dc, target.bitmap, c.firstScan, c.lines, bits.data(), dib.bmi(), DIB_RGB_COLORS),
+                  static_cast<int>(c.lines));
+
+        // Scans count from the bottom of a bottom-up picture; its top row lands on row 0.
+        const std::vector<uint32_t> got = BitmapPixels(target.dc, kSide, kSide);
+        long wrong = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const long long scan = c.topDown ? y : c.height - 1 - y;
+                const bool covered = x < c.width && y < c.height && scan >= c.firstScan && scan < c.firstScan + c.lines;
+                uint32_t want = 0;
+                if (covered) {
+                    const uint32_t v = grid[y][x];
+                    want = c.bits == 24 ? v : Px(table[v].r, table[v].g, table[v].b);
+                    if (c.mono)  // white from a sum of the three of 384 on
+                        want = (want >> 16) + ((want >> 8) & 0xFF) + (want & 0xFF) >= 384 ? 0xFFFFFF : 0;
+                }
+                const uint32_t have = got[static_cast<size_t>(y) * kSide + x];
+                if (have != want && wrong++ < 3)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << have << ", not " << want;
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
