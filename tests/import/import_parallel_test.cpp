@@ -98,10 +98,11 @@ protected:
     }
 };
 
-// Photos of very different sizes (a 24-megapixel one first, which takes longest), photos of one
-// name in two folders (the second named after the first), damaged photos of three kinds in the
-// middle, each with its own reason, and one of them before a photo of the same name: the
-// pictures come out named, listed and reported as one after another makes them.
+// Photos of very different sizes (a 24-megapixel one first, which takes longest) and kinds (JPEG,
+// PNG, plain and RLE bitmaps), photos of one name in two folders (the second named after the
+// first), damaged photos of three kinds in the middle, each with its own reason, and one of them
+// before a photo of the same name: the pictures come out named, listed and reported as one after
+// another makes them.
 TEST_F(ImportParallelTest, PicturesListAndMessagesAreTheSerialOnes) {
     ASSERT_NO_FATAL_FAILURE(Jpeg("big.jpg", "6000x4000", 1));
     ASSERT_NO_FATAL_FAILURE(Jpeg("a/same.jpg", "1200x900", 2));
@@ -113,6 +114,11 @@ TEST_F(ImportParallelTest, PicturesListAndMessagesAreTheSerialOnes) {
     ASSERT_NO_FATAL_FAILURE(Jpeg("c/same.jpg", "800x600", 3));
     ASSERT_NO_FATAL_FAILURE(Jpeg("wide.jpg", "3000x500", 4));
     ASSERT_NO_FATAL_FAILURE(Make("small.jpg", {"-size", "64x64", "xc:gold"}));
+    // Bitmaps go through the platform's own DIB code, several at once too.
+    ASSERT_EQ(RunImageMagick({"-size", "2000x1500", "-seed", "6", "plasma:fractal", "BMP3:" + Photo("plain.bmp")}), 0);
+    ASSERT_EQ(RunImageMagick({"-size", "300x200", "-seed", "7", "plasma:fractal", "-colors", "100", "-compress", "RLE",
+                              "BMP3:" + Photo("rle8.bmp")}),
+              0);
     struct Expected {
         const char* photo;
         const char* picture;  // empty: not imported
@@ -121,7 +127,8 @@ TEST_F(ImportParallelTest, PicturesListAndMessagesAreTheSerialOnes) {
         {"big.jpg", "BIG.BMP", 960, 640},       {"a/same.jpg", "SAME.BMP", 853, 640},
         {"tiny.png", "TINY.BMP", 40, 30},       {"cut.jpg", "", 0, 0},
         {"mid.png", "MID.BMP", 411, 640},       {"cut.png", "", 0, 0},
-        {"b/same.jpg", "", 0, 0},               {"c/same.jpg", "SAME~1.BMP", 800, 600},
+        {"b/same.jpg", "", 0, 0},               {"plain.bmp", "PLAIN.BMP", 853, 640},
+        {"rle8.bmp", "RLE8.BMP", 300, 200},     {"c/same.jpg", "SAME~1.BMP", 800, 600},
         {"wide.jpg", "WIDE.BMP", 960, 160},     {"small.jpg", "SMALL.BMP", 64, 64},
     };
     std::vector<std::string> args = {"--size", "960x640"};

@@ -8,8 +8,12 @@
 namespace orvanel_import {
 
 namespace {
-// What the pictures waiting to be written may take: some eighty at 1080p, twenty at 4K.
-constexpr uint64_t kWaitingBytes = uint64_t{512} << 20;
+// What the photos in flight may take, libvips's own memory aside: at 1080p a worker a core and
+// twice as many photos in the window, at 4K five workers.
+constexpr uint64_t kInFlightBytes = uint64_t{512} << 20;
+// A photo being decoded holds about four of its pictures at once: libvips's output and what it
+// read it from, the pixels copied out of it, the bitmap file; one decoded and waiting, one.
+constexpr uint64_t kPicturesDecoding = 4;
 }  // namespace
 
 size_t UsableCores() {
@@ -26,14 +30,16 @@ size_t UsableCores() {
 DecodePlan PlanDecoding(size_t cores, size_t photos, std::optional<size_t> jobs, Size screen) {
     DecodePlan plan;
     cores = std::max<size_t>(cores, 1);
+    const uint64_t picture =
+        std::max<uint64_t>(static_cast<uint64_t>(screen.width) * static_cast<uint64_t>(screen.height) * 3, 1);
     size_t workers = jobs ? *jobs : std::min(cores, std::max<size_t>(photos, 1));
-    uint64_t picture = static_cast<uint64_t>(screen.width) * static_cast<uint64_t>(screen.height) * 3;
-    size_t affordable = static_cast<size_t>(std::max<uint64_t>(kWaitingBytes / std::max<uint64_t>(picture, 1), 1));
-    if (!jobs) workers = std::min(workers, affordable);
+    if (!jobs) workers = std::min<uint64_t>(workers, kInFlightBytes / (kPicturesDecoding * picture));
     workers = std::max<size_t>(workers, 1);
     plan.workers = workers;
     if (workers == 1) return plan;  // the serial import, libvips's threads as they always were
-    plan.window = std::max(workers, std::min(2 * workers, affordable));
+    uint64_t decoding = workers * kPicturesDecoding * picture;
+    uint64_t waiting = decoding < kInFlightBytes ? (kInFlightBytes - decoding) / picture : 0;
+    plan.window = workers + static_cast<size_t>(std::min<uint64_t>(workers, waiting));
     plan.vipsThreads = static_cast<int>(std::max<size_t>(cores / workers, 1));
     return plan;
 }

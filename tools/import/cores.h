@@ -22,9 +22,9 @@ struct DecodePlan {
 // One worker a core, no more than there are photos to decode (`photos`), and each worker given
 // its share of the cores for libvips's own threads, so that workers x threads stays near the
 // cores. `jobs` (--jobs) sets the workers; 1 keeps libvips's default, as a single import always
-// had. The window lets workers run ahead of a slow photo while the finished ones wait in order,
-// bounded so that the pictures waiting (each up to the screen's size, 3 bytes a pixel) stay
-// within a fixed amount of memory; a very large screen gets fewer workers rather than more memory.
+// had. The window lets workers run ahead of a slow photo while the finished ones wait in order.
+// Photos in flight are bounded by memory (each picture up to the screen's size, 3 bytes a pixel):
+// a large screen gets fewer workers and a shorter window rather than more memory.
 DecodePlan PlanDecoding(size_t cores, size_t photos, std::optional<size_t> jobs, Size screen);
 
 }  // namespace orvanel_import
