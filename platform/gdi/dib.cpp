@@ -13,6 +13,9 @@
 #include <immintrin.h>
 #endif
 
+#include "device_rect.h"
+#include "draw_target.h"
+#include "objects.h"
 #include "palette.h"
 #include "stream_store.h"
 
