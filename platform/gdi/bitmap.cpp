@@ -2,7 +2,8 @@
 #include <cstring>
 #include <optional>
 
-#include "gdi_state.h"
+#include "draw_target.h"
+#include "objects.h"
 #include "palette.h"
 #include "kernel/kernel_internal.h"
 #include "pixel_pool.h"

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "gdi_state.h"
+#include "device_rect.h"
+#include "draw_target.h"
+#include "objects.h"
 #include "pending_strips.h"
 
 namespace win16::gdi {

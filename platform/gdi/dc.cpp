@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "gdi_state.h"
+#include "device_rect.h"
+#include "draw_target.h"
+#include "objects.h"
 #include "palette.h"
 #include "kernel/kernel_internal.h"
 #include "pixel_pool.h"

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <optional>
 
+#include "device_rect.h"
+#include "draw_target.h"
+#include "objects.h"
 #include "palette.h"
 #include "row_converters.h"
 

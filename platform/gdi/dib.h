@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gdi_state.h"
+#include "objects.h"
 #include "palette.h"
 
 namespace win16::gdi {

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "device_rect.h"
+#include "draw_target.h"
 #include "font.h"
+#include "objects.h"
 
 namespace win16::gdi {
 

@@ -9,6 +9,7 @@
 #include FT_OUTLINE_H
 
 #include "kernel/kernel_internal.h"
+#include "objects.h"
 
 extern "C" const unsigned char win16_font_sans[], win16_font_sans_end[];
 extern "C" const unsigned char win16_font_bold[], win16_font_bold_end[];

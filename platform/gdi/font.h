@@ -1,4 +1,5 @@
-// Fonts inside GDI: the built-in faces through FreeType, metrics and a glyph cache per font.
+// Fonts inside GDI: the built-in faces through FreeType, metrics and a glyph cache per font, and
+// text drawn with them.
 #pragma once
 
 #include <ft2build.h>
@@ -8,9 +9,26 @@
 #include <memory>
 #include <vector>
 
-#include "gdi_state.h"
+#include "device_rect.h"
+#include "draw_target.h"
+#include "objects.h"
 
 namespace win16::gdi {
+
+// A font's metrics and advances in pixels (font.cpp), and its glyphs drawn (text.cpp): what
+// TextOut, DrawText and the icons' titles use.
+struct TextMetricsPx {
+    int height = 0, ascent = 0, descent = 0, internalLeading = 0, externalLeading = 0;
+    int aveCharWidth = 0, maxCharWidth = 0, weight = 400;
+};
+FontObj* SelectedFont(const DCObj& dc);
+const TextMetricsPx& Metrics(FontObj& font);
+int CharAdvance(FontObj& font, unsigned char c);
+int TextWidth(FontObj& font, const char* s, int n);
+// Draws the glyphs of s[0..n) with the cell's top-left at device (x, y); `underline` is the index
+// of a character to underline or -1. Only glyph pixels are written, clipped to `clip`.
+void DrawGlyphs(const Target& t, FontObj& font, int x, int y, const char* s, int n, uint32_t color,
+                const IRect* clip, int underline, const int* dx, IRect* touched);
 
 // lfHeight of the 8-point dialog font (8 x 96 / 72 rounded, as a character height) and the
 // cell height of the system font.

@@ -6,9 +6,12 @@
 #include <map>
 #include <optional>
 
+#include "device_rect.h"
 #include "dib.h"
+#include "draw_target.h"
 #include "font.h"
 #include "kernel/little_endian.h"
+#include "objects.h"
 #include "palette.h"
 
 namespace win16::gdi {

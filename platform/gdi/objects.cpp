@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "font.h"
-#include "gdi_state.h"
+#include "objects.h"
 #include "palette.h"
 
 namespace win16::gdi {

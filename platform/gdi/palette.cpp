@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "draw_target.h"
+#include "objects.h"
+
 namespace win16::gdi {
 
 namespace {

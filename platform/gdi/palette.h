@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "gdi_state.h"
+#include "objects.h"
 
 namespace win16::gdi {
 

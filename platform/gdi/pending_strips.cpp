@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#include "device_rect.h"
+#include "draw_target.h"
+#include "objects.h"
+
 namespace win16::gdi {
 
 namespace {

@@ -11,7 +11,8 @@
 
 #include <cstdint>
 
-#include "gdi_state.h"
+#include "device_rect.h"
+#include "surface.h"
 
 namespace win16::gdi {
 

@@ -1,7 +1,9 @@
 // Colours of a DC and the fill primitive that every rectangle, span and pattern copy uses.
 #include <algorithm>
 
-#include "gdi_state.h"
+#include "device_rect.h"
+#include "draw_target.h"
+#include "objects.h"
 #include "palette.h"
 
 namespace win16::gdi {

@@ -1,6 +1,6 @@
 // Clip lists: the clip of a DC is a list of disjoint rectangles in device pixels, worked out with
 // the rectangle-list algebra USER uses too (rect_list.h).
-#include "gdi_state.h"
+#include "device_rect.h"
 #include "rect_list.h"
 
 namespace win16::gdi {

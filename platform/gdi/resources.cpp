@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dib.h"
+#include "objects.h"
 #include "kernel/little_endian.h"
 #include "kernel/kernel_internal.h"
 

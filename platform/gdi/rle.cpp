@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "dib.h"
-#include "gdi_state.h"
+#include "draw_target.h"
 
 namespace win16::gdi {
 
@@ -20,7 +20,7 @@ struct RleTarget {
     int ox, oy;
     int lo, hi;  // the DIB's columns that land inside dst
     // What the stream skips is cleared: the picture covers dst exactly, and dst is reused memory
-    // that nothing cleared ahead (gdi_state.h, the lazy clear).
+    // that nothing cleared ahead (objects.h, the lazy clear).
     bool clearSkipped = false;
 
     // Clears the stream's row `r` from column `from` up to `to` (cut to the width).

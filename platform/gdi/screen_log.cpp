@@ -2,7 +2,8 @@
 // (in memory for tests, and to the file named by the platform settings).
 #include <cstdio>
 
-#include "gdi_state.h"
+#include "draw_target.h"
+#include "objects.h"
 #include "kernel/kernel_internal.h"
 
 namespace win16::gdi {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device_rect.h"
+#include "draw_target.h"
 #include "font.h"
+#include "objects.h"
 
 namespace win16::gdi {
 

@@ -1,6 +1,8 @@
 // The drawing calls that Windows keeps in USER but that are pure GDI work: FillRect, FrameRect,
 // DrawFocusRect, InvertRect, and the system colours behind COLOR_x + 1 brushes.
-#include "gdi_state.h"
+#include "device_rect.h"
+#include "draw_target.h"
+#include "objects.h"
 
 namespace win16::gdi {
 

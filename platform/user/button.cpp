@@ -293,6 +293,7 @@ void Button_Click(ButtonState* bs) {
 
 LRESULT Button_OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     ButtonState* bs = MakeControlState<ButtonState>(hwnd);
+    if (!bs) return FALSE;  // no such window
     bs->font = DefaultControlFont();
     return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
 }

@@ -161,6 +161,7 @@ size_t IndexAt(EditState* ed, int x) {
 
 LRESULT Edit_OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     EditState* ed = MakeControlState<EditState>(hwnd);
+    if (!ed) return FALSE;  // no such window
     ed->font = DefaultControlFont();
     auto* cs = LPARAM_PTR(CREATESTRUCT*, lParam);
     if (cs && (static_cast<DWORD>(cs->style) & ES_PASSWORD)) ed->passwordChar = '*';

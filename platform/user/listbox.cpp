@@ -128,6 +128,7 @@ int ItemAtY(const ListBoxState* lb, int y) { return lb->top + y / std::max(1, lb
 
 LRESULT ListBox_OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     ListBoxState* lb = MakeControlState<ListBoxState>(hwnd);
+    if (!lb) return FALSE;  // no such window
     lb->font = DefaultControlFont();
     return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
 }

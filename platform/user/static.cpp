@@ -103,6 +103,7 @@ HICON LoadIconNamed(HINSTANCE hinst, const std::string& name) {
 
 LRESULT Static_OnNcCreate(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     StaticState* st = MakeControlState<StaticState>(hwnd);
+    if (!st) return FALSE;  // no such window
     st->font = DefaultControlFont();
     return DefWindowProc(hwnd, WM_NCCREATE, wParam, lParam);
 }

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "gdi/dib.h"
-#include "gdi/gdi_state.h"
+#include "gdi/objects.h"
 #include "kernel/unique_fd.h"
 
 namespace orvanel_import {
