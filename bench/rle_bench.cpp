@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 const long pixels = static_cast<long>(size.w) * size.h;
-                const int rounds = quick ? 3 : static_cast<int>(std::clamp(300000000L / pixels / 8, 11L, 301L));
+                const int rounds = quick ? 3 : static_cast<int>(std::clamp(1000000000L / pixels / 8, 21L, 601L));
                 std::vector<double> t[2];
                 for (int r = 0; r < rounds; ++r) {
                     // Alternating which goes first, so that neither always follows the other.

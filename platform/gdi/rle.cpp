@@ -1,14 +1,17 @@
 // BI_RLE8 and BI_RLE4 streams: encoded runs, and after a 0 byte the escapes end of line (0),
 // end of bitmap (1), delta (2, dx, dy) and absolute runs (3..255 pixels, padded to 16 bits).
 //
-// In two steps a row, so that each is what memory and the processor do fastest. First the row's
-// commands write colour indices, a byte a pixel, into a row buffer wider than the picture by a
-// command's length: a run or an absolute run is written whole, in wide stores that may pass its
-// end, with no clipping a pixel and no look-up. Then the stretches of the row that its commands
-// drew are looked up and stored in the destination, cut to it once, as the plain conversion
-// converts a row of 8-bit indices (past the caches for pictures larger than them). Pixels the
-// stream skips are never touched: memory that is still fresh keeps its zero pages. What falls
-// outside the destination or the band of scans is decoded and dropped.
+// Where the processor has AVX-512, in two steps a row, so that each is what memory and the
+// processor do fastest. First the row's commands write colour indices, a byte a pixel, into a
+// row buffer wider than the picture by a command's length: a run or an absolute run is written
+// whole, in wide stores that may pass its end, with no clipping a pixel and no look-up. Then the
+// stretches of the row that its commands drew are looked up and stored in the destination, cut
+// to it once, as the plain conversion converts a row of 8-bit indices (past the caches for
+// pictures larger than them). Elsewhere, and for small pictures, the stream is decoded straight
+// into the destination's rows (DecodeInPlace): two passes over a row without wide registers cost
+// more than they save. Either way pixels the stream skips are never touched, so memory that is
+// still fresh keeps its zero pages, and what falls outside the destination or the band of scans
+// is decoded and dropped.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -68,51 +71,131 @@ struct RleOutput {
 
     // The decoded columns [from, to) of a row, from the row buffer to `out` (a Row()).
     template <typename Pixels>
-    void Drawn(const Pixels& pixels, uint32_t* out, const uint8_t* indices, int from, int to) const {
+    void Drawn(const Pixels& pixels, uint32_t* out, const typename Pixels::Cell* decoded, int from, int to) const {
         from = std::max(from, lo), to = std::min(to, hi);
-        if (out && from < to) pixels.Convert(indices + from, to - from, stream, out + (ox + from));
+        if (out && from < to) pixels.Convert(decoded + from, to - from, stream, out + (ox + from));
     }
 };
 
-// The two steps without wide registers: a command's indices into the row buffer at `d` (an
-// encoded run of `count` pixels of `value`, or the `count` pixels of the absolute run at `in`),
-// and a stretch of indices to pixels.
-struct PlainPixels {
-    const uint32_t* lut;
-    template <bool kRle4>
-    void Run(uint8_t* d, unsigned count, unsigned value) const {
-        // Sixteen indices a store; the row buffer has room for what passes the run's end.
-        uint8_t pattern[16];
-        for (int k = 0; k < 16; ++k) pattern[k] = static_cast<uint8_t>(kRle4 ? ((k & 1) ? value & 15 : value >> 4) : value);
-        for (unsigned i = 0; i < count; i += 16) std::memcpy(d + i, pattern, 16);
+// The DIB's pixels [x, x + n) of a row set to a, b, a, b..., those in [t.lo, t.hi) drawn.
+inline void Fill2(uint32_t* row, const RleOutput& t, int x, int n, uint32_t a, uint32_t b) {
+    const int from = std::max(x, t.lo), to = std::min(x + n, t.hi);
+    if (from >= to) return;
+    uint32_t* out = row + (t.ox + from);
+    const int m = to - from;
+    if (a == b) {
+        std::fill(out, out + m, a);
+        return;
     }
-    template <bool kRle4>
-    void Absolute(uint8_t* d, unsigned count, const uint8_t* in, const uint8_t*) const {
-        if constexpr (kRle4)
-            for (unsigned k = 0; k < (count + 1) / 2; ++k) d[2 * k] = in[k] >> 4, d[2 * k + 1] = in[k] & 15;
-        else
-            std::memcpy(d, in, count);
-    }
-    void Convert(const uint8_t* s, int n, bool stream, uint32_t* d) const {
-        int i = 0;
-        if (stream) {
-            for (; i < n && !StreamAligned(d + i); ++i) d[i] = lut[s[i]];
-            for (; i + 4 <= n; i += 4) Stream4(d + i, lut[s[i]], lut[s[i + 1]], lut[s[i + 2]], lut[s[i + 3]]);
+    int i = 0;
+    if ((from - x) & 1) out[i++] = b;
+    for (; i + 1 < m; i += 2) out[i] = a, out[i + 1] = b;
+    if (i < m) out[i] = a;
+}
+
+// Short runs as sixteen pixels, for a target that clears what the stream skips: every pixel of
+// the row from the stream's position on is written again later, by a run or by the clearing
+// of what is skipped, so the pixels written past a short run's end are put right before anyone
+// reads them. A fixed count of stores is cheaper than a loop whose length the branch predictor
+// must guess (a dithered picture's runs are a few pixels each).
+constexpr int kShortRun = 16;
+
+// Without AVX-512, the stream decoded straight into the destination's rows: a run is a fill of
+// one pixel (or, in RLE4, of two alternating ones), an absolute run a look-up a pixel. Decodes
+// until the stream ends; (x, y) is where it stopped. `kOverrun` only with t.clearSkipped
+// and every column inside dst (t.lo == 0, t.hi == the width, t.ox == 0).
+template <bool kRle4, bool kOverrun>
+void DecodeInPlace(const uint8_t* data, size_t size, const uint32_t* lut, const RleOutput& t, int& x, int& y) {
+    const int height = t.info.height;
+    // Columns past the width are dropped; x stops growing there, so no stream overflows it.
+    const int far = t.info.width + 1;
+    x = 0, y = 0;
+    uint32_t* out = t.Row(0);
+    size_t pos = 0;
+    while (pos + 2 <= size && y < height) {
+        const uint8_t count = data[pos], value = data[pos + 1];
+        pos += 2;
+        if (count) {
+            if (kOverrun && out && count <= kShortRun && x + kShortRun <= t.info.width) {
+                uint32_t* o = out + x;
+                const uint32_t a = kRle4 ? lut[value >> 4] : lut[value], b = kRle4 ? lut[value & 15] : a;
+                for (int i = 0; i < kShortRun; i += 2) o[i] = a, o[i + 1] = b;
+            } else if (out) {
+                if constexpr (kRle4)
+                    Fill2(out, t, x, count, lut[value >> 4], lut[value & 15]);
+                else
+                    Fill2(out, t, x, count, lut[value], lut[value]);
+            }
+            x = std::min(x + count, far);
+            continue;
         }
-        for (; i < n; ++i) d[i] = lut[s[i]];
+        switch (value) {
+        case 0:  // end of line
+            t.Skipped(y, x, far);
+            x = 0;
+            out = t.Row(++y);
+            break;
+        case 1:  // end of bitmap
+            return;
+        case 2: {  // delta: right and up
+            if (pos + 2 > size) return;
+            const int dx = data[pos], dy = data[pos + 1];
+            pos += 2;
+            if (t.clearSkipped) {
+                if (dy) {
+                    t.Skipped(y, x, far);
+                    for (int r = y + 1; r < std::min(y + dy, height); ++r) t.Skipped(r, 0, far);
+                    t.Skipped(y + dy, 0, x + dx);
+                } else {
+                    t.Skipped(y, x, x + dx);
+                }
+            }
+            if (dy) out = t.Row(y += dy);
+            x = std::min(x + dx, far);
+            break;
+        }
+        default: {  // absolute run of `value` pixels
+            const size_t bytes = kRle4 ? (value + 1u) / 2 : value;
+            if (pos + bytes > size) return;
+            if (kOverrun && out && value <= kShortRun && x + kShortRun <= t.info.width &&
+                pos + (kRle4 ? kShortRun / 2 : kShortRun) <= size) {
+                const uint8_t* in = data + pos;  // the bytes read past the run are still the stream's
+                uint32_t* o = out + x;
+                for (int k = 0; k < kShortRun; ++k) {
+                    if constexpr (kRle4)
+                        o[k] = lut[(k & 1) ? in[k / 2] & 15 : in[k / 2] >> 4];
+                    else
+                        o[k] = lut[in[k]];
+                }
+            } else if (out) {
+                const uint8_t* in = data + pos;
+                const int from = std::max(x, t.lo), to = std::min(x + static_cast<int>(value), t.hi);
+                for (int i = from; i < to; ++i) {
+                    const int k = i - x;
+                    if constexpr (kRle4)
+                        out[t.ox + i] = lut[(k & 1) ? in[k / 2] & 15 : in[k / 2] >> 4];
+                    else
+                        out[t.ox + i] = lut[in[k]];
+                }
+            }
+            x = std::min(x + static_cast<int>(value), far);
+            pos += (bytes + 1) & ~size_t{1};
+            break;
+        }
+        }
     }
-};
+}
 
 struct Stop {
     int x, y;
 };
 
-// Decodes until the stream ends, each row's indices into `row` (far + kSlack bytes); returns
+// Decodes until the stream ends, each row into `row` (far + kSlack cells); returns
 // where it stopped. (The position is kept in locals: the byte stores into the row may alias
 // anything that memory holds.)
 template <bool kRle4, typename Pixels>
 [[gnu::always_inline]] inline Stop Decode(const uint8_t* data, size_t size, const Pixels& pixels, const RleOutput& o,
-                                          uint8_t* row, int far) {
+                                          typename Pixels::Cell* row, int far) {
     const int height = o.info.height;
     int x = 0, y = 0;
     int from = 0;  // where the row's stretch of drawn pixels began
@@ -176,6 +259,7 @@ template <bool kRle4, typename Pixels>
 // pixels, which RLE4's indices 0..15 go through as well. Here the full-mask forms of the
 // intrinsics: GCC 12 warns about the unmasked ones' undefined operand.
 struct WidePixels {
+    using Cell = uint8_t;
     const uint32_t* lut;
     __m512i planes[3][4];
     [[RLE_WIDE]] explicit WidePixels(const uint32_t* l) : lut(l) {
@@ -299,23 +383,26 @@ void ConvertRle(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines
     // Past a few megabytes the bitmap outgrows the caches, as for the plain conversion (dib.cpp).
     const long long pixels = static_cast<long long>(hi - lo) * lines;
     o.stream = !mono && pixels * 4 >= (4 << 20);
-    // Columns past those that land in dst are dropped: x stops one past them, so no stream
-    // overflows it and the row buffer is no wider than dst needs.
-    const int far = hi + 1;
-    std::vector<uint8_t> row(static_cast<size_t>(far) + kSlack);
     const bool rle4 = info.compression == BI_RLE4;
     Stop stop;
 #if defined(__x86_64__)
     // The registers' tables pay for themselves from a few thousand pixels on.
     if (kHaveWide && pixels >= 8192) {
+        // Columns past those that land in dst are dropped: x stops one past them, so no stream
+        // overflows it and the row buffer is no wider than dst needs.
+        const int far = hi + 1;
+        std::vector<uint8_t> row(static_cast<size_t>(far) + kSlack);
         stop = rle4 ? DecodeWide<true>(bits, info.sizeImage, lut, o, row.data(), far)
                     : DecodeWide<false>(bits, info.sizeImage, lut, o, row.data(), far);
     } else
 #endif
     {
-        const PlainPixels plain{lut};
-        stop = rle4 ? Decode<true>(bits, info.sizeImage, plain, o, row.data(), far)
-                    : Decode<false>(bits, info.sizeImage, plain, o, row.data(), far);
+        if (o.clearSkipped)
+            rle4 ? DecodeInPlace<true, true>(bits, info.sizeImage, lut, o, stop.x, stop.y)
+                 : DecodeInPlace<false, true>(bits, info.sizeImage, lut, o, stop.x, stop.y);
+        else
+            rle4 ? DecodeInPlace<true, false>(bits, info.sizeImage, lut, o, stop.x, stop.y)
+                 : DecodeInPlace<false, false>(bits, info.sizeImage, lut, o, stop.x, stop.y);
     }
     if (o.stream) StreamDone();
     o.SkippedFrom(stop.x, stop.y);
