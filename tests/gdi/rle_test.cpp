@@ -1,5 +1,6 @@
 // BI_RLE8 and BI_RLE4 streams through SetDIBits: encoded runs, absolute runs with their padding,
 // end of line, delta, end of bitmap, and streams that run past their end or past the bitmap.
+#include <algorithm>
 #include <cstring>
 
 #include "gdi/gdi_fixture.h"
@@ -125,6 +126,95 @@ TEST_F(RleTest, OnlyBiSizeImageBytesAreRead) {
     // An RLE picture without biSizeImage has no length and is refused.
     dib.header().biSizeImage = 0;
     EXPECT_EQ(SetDIBits(target.dc, target.bitmap, 0, 1, stream, dib.bmi(), DIB_RGB_COLORS), 0);
+}
+
+
+// Edges a decoder that writes whole runs and clips once can get wrong, each decoded three ways:
+// into a bitmap of the case's size, into one of the same width but 2,048 rows (enough pixels for
+// the wide path where the processor has one; the case's rows are the bottom ones, the rest stays
+// white), and, where the stream ends with an end of bitmap, the same with bytes after it (so
+// that absolute runs are read whole rather than up to the stream's end).
+TEST_F(RleTest, EdgeCasesDecodeAlikeAtEverySize) {
+    constexpr uint32_t w = W;
+    struct Case {
+        const char* what;
+        int width, height;
+        DWORD compression;
+        std::vector<uint8_t> stream;
+        std::vector<uint32_t> expect;  // top row first
+    };
+    const std::vector<Case> cases = {
+        {"RLE8 run across the right edge, then a row wider than the bitmap", 7, 2, BI_RLE8,
+         {5, 1, 4, 2, 0, 0, 9, 3, 0, 1},
+         {C(3), C(3), C(3), C(3), C(3), C(3), C(3), /**/ C(1), C(1), C(1), C(1), C(1), C(2), C(2)}},
+        {"RLE8 run starting right at the edge is dropped", 7, 2, BI_RLE8,
+         {7, 1, 3, 2, 0, 0, 2, 4, 0, 1},
+         {C(4), C(4), w, w, w, w, w, /**/ C(1), C(1), C(1), C(1), C(1), C(1), C(1)}},
+        {"RLE8 absolute run across the right edge", 7, 2, BI_RLE8,
+         {4, 1, 0, 5, 2, 3, 4, 5, 6, 0, 0, 0, 0, 1},
+         {w, w, w, w, w, w, w, /**/ C(1), C(1), C(1), C(1), C(2), C(3), C(4)}},
+        {"RLE8 delta past the right edge: the rest of the row is dropped", 7, 2, BI_RLE8,
+         {2, 1, 0, 2, 10, 0, 3, 2, 0, 5, 1, 2, 3, 4, 5, 0, 0, 0, 1, 3, 0, 1},
+         {C(3), w, w, w, w, w, w, /**/ C(1), C(1), w, w, w, w, w}},
+        {"RLE8 delta past the edge and up: dropped until the end of line", 7, 3, BI_RLE8,
+         {2, 1, 0, 2, 9, 1, 2, 2, 0, 0, 2, 5, 0, 1},
+         {C(5), C(5), w, w, w, w, w, /**/ w, w, w, w, w, w, w, /**/ C(1), C(1), w, w, w, w, w}},
+        {"RLE8 odd absolute runs with their padding", 8, 1, BI_RLE8,
+         {0, 3, 1, 2, 3, 0, 0, 5, 4, 5, 6, 7, 1, 0, 0, 1},
+         {C(1), C(2), C(3), C(4), C(5), C(6), C(7), C(1)}},
+        {"RLE8 delta within the row, then an absolute run", 7, 1, BI_RLE8,
+         {0, 2, 2, 0, 0, 3, 5, 6, 7, 0, 0, 1},
+         {w, w, C(5), C(6), C(7), w, w}},
+        {"RLE8 end of bitmap before the last row", 7, 2, BI_RLE8,
+         {3, 1, 0, 1, 3, 2},
+         {w, w, w, w, w, w, w, /**/ C(1), C(1), C(1), w, w, w, w}},
+        {"RLE8 stream cut inside an absolute run", 7, 1, BI_RLE8,
+         {2, 1, 0, 6, 2, 3, 4},
+         {C(1), C(1), w, w, w, w, w}},
+        {"RLE8 stream cut after a count", 7, 1, BI_RLE8,
+         {2, 1, 3},
+         {C(1), C(1), w, w, w, w, w}},
+        {"RLE8 stream cut before an absolute run's padding", 7, 1, BI_RLE8,
+         {2, 1, 0, 3, 2, 3, 4},
+         {C(1), C(1), C(2), C(3), C(4), w, w}},
+        {"RLE4 alternating runs of odd counts back to back", 7, 1, BI_RLE4,
+         {3, 0x12, 3, 0x34, 1, 0x56, 0, 1},
+         {C(1), C(2), C(1), C(3), C(4), C(3), C(5)}},
+        {"RLE4 alternating run across the right edge", 7, 2, BI_RLE4,
+         {5, 0x12, 5, 0x34, 0, 0, 9, 0x56, 0, 1},
+         {C(5), C(6), C(5), C(6), C(5), C(6), C(5), /**/ C(1), C(2), C(1), C(2), C(1), C(3), C(4)}},
+        {"RLE4 odd absolute runs with their padding", 8, 1, BI_RLE4,
+         {0, 3, 0x12, 0x30, 0, 5, 0x45, 0x67, 0x10, 0, 0, 1},
+         {C(1), C(2), C(3), C(4), C(5), C(6), C(7), C(1)}},
+        {"RLE4 absolute run across the right edge", 7, 1, BI_RLE4,
+         {3, 0x11, 0, 6, 0x23, 0x45, 0x67, 0, 0, 1},
+         {C(1), C(1), C(1), C(2), C(3), C(4), C(5)}},
+        {"RLE4 delta, then an alternating run from an odd column", 7, 1, BI_RLE4,
+         {0, 2, 3, 0, 3, 0x71, 0, 1},
+         {w, w, w, C(7), C(1), C(7), w}},
+        {"RLE4 stream cut inside an absolute run", 7, 1, BI_RLE4,
+         {2, 0x77, 0, 4, 0x12},
+         {C(7), C(7), w, w, w, w, w}},
+    };
+    constexpr int kTall = 2048;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Decode(c.width, c.height, c.compression, c.stream), c.expect) << "at the case's size";
+        std::vector<std::vector<uint8_t>> streams = {c.stream};
+        const size_t n = c.stream.size();
+        if (n >= 2 && c.stream[n - 2] == 0 && c.stream[n - 1] == 1) {
+            streams.push_back(c.stream);
+            streams.back().resize(n + 300, 0xFF);
+        }
+        for (const std::vector<uint8_t>& stream : streams) {
+            const std::vector<uint32_t> tall = Decode(c.width, kTall, c.compression, stream);
+            const size_t rows = static_cast<size_t>(kTall - c.height) * c.width;
+            EXPECT_EQ(std::vector<uint32_t>(tall.begin() + static_cast<long>(rows), tall.end()), c.expect)
+                << "in " << kTall << " rows, " << stream.size() << " bytes";
+            EXPECT_TRUE(std::all_of(tall.begin(), tall.begin() + static_cast<long>(rows), [](uint32_t p) { return p == W; }))
+                << "rows above the stream's were drawn";
+        }
+    }
 }
 
 }  // namespace
