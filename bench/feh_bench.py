@@ -3,8 +3,10 @@
 
 At 1920x1080 and 3840x2160, on an X server of its own each run (Xvfb), in alternating rounds:
 feh showing three pictures full screen at a 10 s pace, Orvanel's SDL saver on the same pictures
-at Speed=10, and the saver's headless run. Each run lasts SHOW seconds (two picture changes).
-Prints the medians of the rounds' CPU (client + X server) and the ratios:
+at Speed=10, the saver's headless run, and the SDL saver unpaced (WIN16_PACE=0: each reveal and
+wipe drawn at once and shown by one present), which tells what the paced presents cost. Each run
+lasts SHOW seconds (two picture changes). Prints the medians of the rounds' CPU (client + X
+server) and the ratios:
   - the SDL show against feh, client + X server (goal: at most 1.0);
   - the SDL saver's own CPU against its headless run (goal: at most 1.3).
 With ORVANEL_BEFORE naming another build of the saver, its SDL and headless runs join every
@@ -98,11 +100,12 @@ def main():
             f.write("[ScreenSaver.ORVANEL]\r\nSpeed=10\r\nBITMAP1=p1.bmp\r\nBITMAP2=p2.bmp\r\nBITMAP3=p3.bmp\r\n"
                     "BITMAP4=\r\n")
         feh, sdl, sdl_client, headless = [], [], [], []
+        unpaced, unpaced_client = [], []
         before = os.environ.get("ORVANEL_BEFORE")
         bsdl, bheadless = [], []
         for r in range(rounds):
             # Alternated, and the order turned each round, so that the machine's load falls on all.
-            runs = ["feh", "sdl", "headless"] + (["before-sdl", "before-headless"] if before else [])
+            runs = ["feh", "sdl", "headless", "unpaced"] + (["before-sdl", "before-headless"] if before else [])
             if r % 2:
                 runs.reverse()
             for what in runs:
@@ -110,6 +113,10 @@ def main():
                 if what == "feh":
                     c, s = on_x(w, h, ["feh", "--fullscreen", "--hide-pointer", "--slideshow-delay", "10"] + names, {})
                     feh.append(c + s)
+                elif what == "unpaced":
+                    c, s = on_x(w, h, [binary, "/s"], {"WIN16_DISPLAY": "sdl", "WIN16_WINDIR": d, "WIN16_PACE": "0"})
+                    unpaced.append(c + s)
+                    unpaced_client.append(c)
                 elif what.endswith("sdl"):
                     c, s = on_x(w, h, [binary, "/s"], {"WIN16_DISPLAY": "sdl", "WIN16_WINDIR": d})
                     (bsdl if binary == before else sdl).append(c + s)
@@ -123,8 +130,11 @@ def main():
         print(f"{w}x{h}, {SHOW:.0f} s shows, medians of {rounds} alternated rounds:")
         print(f"  feh, client + X server          {f:7.2f} s  (rounds: {', '.join(f'{v:.2f}' for v in feh)})")
         print(f"  SDL saver, client + X server    {s:7.2f} s  (rounds: {', '.join(f'{v:.2f}' for v in sdl)})")
-        print(f"  SDL saver, client alone         {sc:7.2f} s")
+        print(f"  SDL saver, client alone         {sc:7.2f} s  (rounds: {', '.join(f'{v:.2f}' for v in sdl_client)})")
+        print(f"  SDL saver unpaced, client + X   {median(unpaced):7.2f} s  (rounds: {', '.join(f'{v:.2f}' for v in unpaced)}; "
+              f"client alone {median(unpaced_client):.2f} s)")
         print(f"  headless saver                  {hl:7.2f} s  (rounds: {', '.join(f'{v:.2f}' for v in headless)})")
+        print(f"  of which the paced presents     {s - median(unpaced):7.2f} s  (SDL saver less its unpaced run)")
         print(f"  SDL show / feh                  {s / f:7.2f}   (goal: at most 1.0)")
         print(f"  SDL client / headless           {sc / hl:7.2f}   (goal: at most 1.3)")
         if before:

@@ -5,7 +5,7 @@
 # build beside this one in every round of both. Needs feh, which no test
 # needs, so it is not in tools/install-packages.sh: install it with
 #   apt-get install -y feh
-# Usage: tools/bench-feh.sh [build directory] [rounds]   (default: build-bench, 3; about 8 minutes)
+# Usage: tools/bench-feh.sh [build directory] [rounds]   (default: build-bench, 3; about 10 minutes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-bench}

@@ -1,14 +1,32 @@
 #include "sdl_presenter.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace win16::display {
 
 namespace {
 int CeilDiv(long long a, long long b) { return static_cast<int>((a + b - 1) / b); }
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+// The window surface on X11 is a fresh shared-memory segment of small pages, and the screen made
+// in it writes every page: faulting them in one at a time costs about 10 ms of CPU at 1920x1080
+// and 50 ms at 3840x2160, populating them in one call a third less (tools/bench-feh.sh, "SDL
+// client"). A kernel without the call faults them in as before.
+void Populate(void* pixels, size_t bytes) {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(pixels) / page * page;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(pixels) + bytes;
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+}
 }  // namespace
 
 SdlPresenter::SdlPresenter(SDL_Window* window, Size screen) : window_(window), screen_(screen) {}
@@ -19,6 +37,7 @@ uint32_t* SdlPresenter::Lend() {
     if (!Surface(nullptr) || !identity_ || !view_.Empty() || surface_->format->format != SDL_PIXELFORMAT_RGB888 ||
         surface_->pitch != surface_->w * 4 || SDL_MUSTLOCK(surface_))
         return nullptr;
+    if (lent_ != surface_->pixels) Populate(surface_->pixels, static_cast<size_t>(surface_->pitch) * static_cast<size_t>(surface_->h));
     lent_ = surface_->pixels;
     return static_cast<uint32_t*>(lent_);
 }
