@@ -12,11 +12,12 @@
 
 namespace win16::gdi {
 
-// The screen: GDI's own surface of the display's size (placed apart from every bitmap's
-// pixels), made afresh by CreateScreen, or in memory a display lends (`lent`: width * height
-// pixels, rows back to back, which it shows without a copy); or a caller's surface, attached for
-// GDI's own tests. CreateScreen takes the depth the platform settings give; a screen of a
-// palette depth is never made in lent memory (its pixels are indices, not what is shown).
+// The screen (screen.cpp): GDI's own surface of the display's size (placed apart from every
+// bitmap's pixels), made afresh by CreateScreen, or in memory a display lends (`lent`: width *
+// height pixels, rows back to back, which it shows without a copy); or a caller's surface,
+// attached for GDI's own tests. CreateScreen takes the depth the platform settings give; a
+// screen of a palette depth is never made in lent memory (its pixels are indices, not what is
+// shown).
 Surface& CreateScreen(int width, int height, uint32_t* lent = nullptr);
 // The screen's pixels copied into GDI's own memory, for a display that takes back what it lent;
 // null without a screen.
