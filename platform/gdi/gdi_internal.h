@@ -12,13 +12,12 @@
 
 namespace win16::gdi {
 
-// The screen (screen.cpp): GDI's own surface of the display's size (placed apart from every
-// bitmap's pixels), made afresh by CreateScreen, or in memory a display lends (`lent`: width *
-// height pixels, rows back to back, which it shows without a copy); or a caller's surface,
-// attached for GDI's own tests. CreateScreen takes the depth the platform settings give; a
-// screen of a palette depth is never made in lent memory (its pixels are indices, not what is
-// shown).
-Surface& CreateScreen(int width, int height, uint32_t* lent = nullptr);
+// The screen (screen.cpp): GDI's own surface of the display's size and `bits` deep (placed
+// apart from every bitmap's pixels), made afresh by CreateScreen, or in memory a display lends
+// (`lent`: width * height pixels, rows back to back, which it shows without a copy); or a
+// caller's surface, attached for GDI's own tests. A screen of a palette depth is never made in
+// lent memory (its pixels are indices, not what is shown).
+Surface& CreateScreen(int width, int height, int bits = 24, uint32_t* lent = nullptr);
 // The screen's pixels copied into GDI's own memory, for a display that takes back what it lent;
 // null without a screen.
 Surface* KeepScreen();
@@ -77,6 +76,9 @@ struct BltRecord {
 void EnableBltLog(bool enable);
 const std::vector<BltRecord>& BltLog();
 void ClearBltLog();
+// The same records, a line each, also to the file at `path` (made when the first is written);
+// empty writes none.
+void LogScreenBltsTo(const std::string& path);
 
 // Text for USER's drawing of captions and controls in the dialog font.
 HFONT DialogFont();   // 8-point sans serif, the font of "MS Sans Serif" and "Helv" templates

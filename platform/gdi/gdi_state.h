@@ -182,7 +182,7 @@ struct GdiState {
     size_t bitmapLead = 0;               // where large bitmaps start, for the screen's place
     std::function<void(const RECT&, ScreenWrite)> observer;
     bool bltLogEnabled = false;
-    bool bltLogFile = false;  // the platform settings name a log file (read when the screen is made)
+    bool bltLogFile = false;  // copies to the screen go to a log file too (LogScreenBltsTo)
     std::vector<BltRecord> bltLog;
     long doubleDeletes = 0;
     long selectedDeletes = 0;

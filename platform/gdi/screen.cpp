@@ -5,23 +5,21 @@
 #include <utility>
 
 #include "gdi_state.h"
-#include "kernel/kernel_internal.h"
 #include "palette.h"
 #include "pixel_pool.h"
 
 namespace win16::gdi {
 
-Surface& CreateScreen(int width, int height, uint32_t* lent) {
+Surface& CreateScreen(int width, int height, int bits, uint32_t* lent) {
     GdiState& s = State();
     LandHeld(nullptr);
     s.screen = nullptr;
     s.ownScreen.reset();  // the old screen's memory goes before the new one's is taken
-    SetScreenBits(kernel::Settings().screenBits);
+    SetScreenBits(bits);
     if (Palettized()) lent = nullptr;
     s.ownScreen = std::make_unique<Surface>(lent ? Surface::LentScreen(width, height, lent) : Surface::Screen(width, height));
     s.screen = s.ownScreen.get();
     s.bitmapLead = lent ? BitmapLead(reinterpret_cast<uintptr_t>(lent)) : 0;
-    s.bltLogFile = !kernel::Settings().bltLog.empty();
     // The first picture's memory now, while the banner shows, not between the wipe and the reveal.
     KeepAhead(static_cast<size_t>(width) * static_cast<size_t>(height), s.bitmapLead);
     return *s.screen;
@@ -46,7 +44,6 @@ void AttachScreen(Surface* screen, int bits) {
     LandHeld(nullptr);
     s.screen = screen;
     if (screen != s.ownScreen.get()) s.ownScreen.reset();
-    s.bltLogFile = !kernel::Settings().bltLog.empty();
 }
 
 Surface* Screen() {

@@ -24,10 +24,12 @@ void ConnectScreen(display::Display& display) {
     const display::Size size = display.ScreenSize();
     // Drawn where the display shows it when it lends the memory, so that nothing is copied; a
     // palette screen holds indices, which the display must turn into colours, and borrows nothing.
-    uint32_t* lent = kernel::Settings().screenBits != 24 ? nullptr : display.LendScreen([&display] {
+    const kernel::PlatformSettings& settings = kernel::Settings();
+    uint32_t* lent = settings.screenBits != 24 ? nullptr : display.LendScreen([&display] {
         if (const gdi::Surface* own = gdi::KeepScreen()) Attach(display, *own);
     });
-    Attach(display, gdi::CreateScreen(size.width, size.height, lent));
+    Attach(display, gdi::CreateScreen(size.width, size.height, settings.screenBits, lent));
+    gdi::LogScreenBltsTo(settings.bltLog);
     gdi::SetScreenObserver([&display](const RECT& r, gdi::ScreenWrite how) {
         display.ScreenChanged({r.left, r.top, r.right, r.bottom}, ChangeOf(how));
     });
@@ -35,6 +37,7 @@ void ConnectScreen(display::Display& display) {
 
 void DisconnectScreen(display::Display& display) {
     gdi::SetScreenObserver(nullptr);
+    gdi::LogScreenBltsTo({});
     // Lent pixels go with the display: the screen goes before them.
     if (const gdi::Surface* screen = gdi::Screen(); screen && screen->Lent()) gdi::AttachScreen(nullptr);
     display.AttachScreen({});
