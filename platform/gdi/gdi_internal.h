@@ -3,7 +3,6 @@
 // USER hands it an origin and a clip list in screen coordinates.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,10 +59,18 @@ ObjectCounts Counts();
 // What kind of output reached the screen: a BitBlt from a source one pixel wide or high (a
 // strip), a pen's line, or anything else.
 enum class ScreenWrite : uint8_t { Drawn, Strip, Line };
-// Every output that reaches the screen calls the observer with the screen rectangle it touched
-// (after clipping, never empty) and its kind; the platform passes it on to the display, which
-// presents it and paces by it.
-void SetScreenObserver(std::function<void(const RECT& touched, ScreenWrite how)> observer);
+// Told of every output that reaches the screen, as it is made: the screen rectangle it touched
+// (after clipping, never empty) and its kind. The platform's session is the observer and passes
+// each on to the display's screen sink, which presents it and paces by it.
+class ScreenObserver {
+public:
+    virtual void ScreenWritten(const RECT& touched, ScreenWrite how) = 0;
+
+protected:
+    ~ScreenObserver() = default;
+};
+// Null tells nobody. Returns the observer it replaces.
+ScreenObserver* SetScreenObserver(ScreenObserver* observer);
 
 // A record of BitBlt calls whose destination is a screen DC, in call order, with the arguments
 // as given (logical coordinates) and the rectangle actually written (screen, clipped).

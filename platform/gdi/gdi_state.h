@@ -180,7 +180,7 @@ struct GdiState {
     ScreenColors colors;  // the screen's depth and, at a palette depth, the system palette
     std::unique_ptr<Surface> ownScreen;  // the screen made by CreateScreen
     size_t bitmapLead = 0;               // where large bitmaps start, for the screen's place
-    std::function<void(const RECT&, ScreenWrite)> observer;
+    ScreenObserver* observer = nullptr;
     bool bltLogEnabled = false;
     bool bltLogFile = false;  // copies to the screen go to a log file too (LogScreenBltsTo)
     std::vector<BltRecord> bltLog;
@@ -315,7 +315,7 @@ inline void NotifyScreen(const Target& t, const IRect& touched, ScreenWrite how 
     if (!s.observer) return;
     RECT r{static_cast<int16_t>(touched.left), static_cast<int16_t>(touched.top), static_cast<int16_t>(touched.right),
            static_cast<int16_t>(touched.bottom)};
-    s.observer(r, how);
+    s.observer->ScreenWritten(r, how);
 }
 // Keeps a copy to the screen in the log (when enabled) and in the log file (when configured).
 void RecordScreenBlt(const BltRecord& record);

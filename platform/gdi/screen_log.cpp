@@ -7,9 +7,7 @@
 
 namespace win16::gdi {
 
-void SetScreenObserver(std::function<void(const RECT& touched, ScreenWrite how)> observer) {
-    State().observer = std::move(observer);
-}
+ScreenObserver* SetScreenObserver(ScreenObserver* observer) { return std::exchange(State().observer, observer); }
 
 void EnableBltLog(bool enable) { State().bltLogEnabled = enable; }
 const std::vector<BltRecord>& BltLog() { return State().bltLog; }

@@ -1,7 +1,4 @@
-#include "session/screen_link.h"
-
-#include "gdi/gdi_internal.h"
-#include "kernel/kernel_internal.h"
+#include "session/screen_bridge.h"
 
 namespace win16::session {
 
@@ -15,32 +12,35 @@ display::Change ChangeOf(gdi::ScreenWrite how) {
     return display::Change::Drawn;
 }
 
-void Attach(display::Display& display, const gdi::Surface& screen) {
-    display.AttachScreen({screen.pixels.data(), screen.width, screen.height, screen.width, gdi::HardwareColors(), &gdi::SettleScreen});
+void Attach(display::ScreenSink& sink, const gdi::Surface& screen) {
+    sink.AttachScreen({screen.pixels.data(), screen.width, screen.height, screen.width, gdi::HardwareColors(), &gdi::SettleScreen});
 }
 }  // namespace
 
-void ConnectScreen(display::Display& display) {
+ScreenBridge::ScreenBridge(display::Display& display, const kernel::PlatformSettings& settings) : display_(display) {
     const display::Size size = display.ScreenSize();
     // Drawn where the display shows it when it lends the memory, so that nothing is copied; a
     // palette screen holds indices, which the display must turn into colours, and borrows nothing.
-    const kernel::PlatformSettings& settings = kernel::Settings();
-    uint32_t* lent = settings.screenBits != 24 ? nullptr : display.LendScreen([&display] {
-        if (const gdi::Surface* own = gdi::KeepScreen()) Attach(display, *own);
-    });
+    uint32_t* lent = settings.screenBits != 24 ? nullptr : display.LendScreen(*this);
     Attach(display, gdi::CreateScreen(size.width, size.height, settings.screenBits, lent));
     gdi::LogScreenBltsTo(settings.bltLog);
-    gdi::SetScreenObserver([&display](const RECT& r, gdi::ScreenWrite how) {
-        display.ScreenChanged({r.left, r.top, r.right, r.bottom}, ChangeOf(how));
-    });
+    gdi::SetScreenObserver(this);
 }
 
-void DisconnectScreen(display::Display& display) {
+ScreenBridge::~ScreenBridge() {
     gdi::SetScreenObserver(nullptr);
     gdi::LogScreenBltsTo({});
     // Lent pixels go with the display: the screen goes before them.
     if (const gdi::Surface* screen = gdi::Screen(); screen && screen->Lent()) gdi::AttachScreen(nullptr);
-    display.AttachScreen({});
+    display_.AttachScreen({});
+}
+
+void ScreenBridge::ScreenWritten(const RECT& touched, gdi::ScreenWrite how) {
+    display_.ScreenChanged({touched.left, touched.top, touched.right, touched.bottom}, ChangeOf(how));
+}
+
+void ScreenBridge::ReturnScreen() {
+    if (const gdi::Surface* own = gdi::KeepScreen()) Attach(display_, *own);
 }
 
 }  // namespace win16::session
