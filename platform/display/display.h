@@ -3,11 +3,17 @@
 // tells the display what changed, one rectangle at a time, as SDL's and SerenityOS's cores push
 // damage to their backends. Implementations: headless (memory, driven by a script or a test),
 // sdl (a real window) and wayland (a Wayland compositor's surfaces, wayland_display.h).
+//
+// The screen's roles, each an interface below: the display is the screen's sink (told which
+// pixels to read and what changed) and may be its lender (memory it shows as it is); whoever
+// draws in lent memory is its borrower, asked to give it back; a display that paces output is
+// a frame output to its pacer. docs/screen-and-presents.md follows a BitBlt through them to the
+// present, and says who presents when.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +95,66 @@ struct Event {
     uint32_t time = 0;    // platform clock when it happened
 };
 
+// The display as the core's output sees it. The core tells it which pixels are the screen and,
+// as it draws, what changed; the display presents from them when it chooses (Wait, or its pacer
+// within ScreenChanged) and never writes them.
+class ScreenSink {
+public:
+    virtual ~ScreenSink() = default;
+
+    // The core made the screen (or took it away: pixels null). The pixels stay valid until the
+    // next call.
+    virtual void AttachScreen(const Framebuffer& screen) = 0;
+
+    // Output changed the screen within `changed` (clipped to the screen), in the order drawn. A
+    // display that paces (FrameOutput) may present and sleep here before it returns: that is how
+    // a reveal's strips take the time they took on the hardware of the time. One that only reads
+    // the pixels when asked (headless) needs no news.
+    virtual void ScreenChanged(const Rect& /*changed*/, Change /*how*/) {}
+};
+
+// Whoever draws the screen in memory a display lent (the core, through the session). The
+// display owns that memory; when it needs it back (its window changed size) it calls
+// ReturnScreen, from Wait only, so never in the middle of the core's drawing, and the borrower
+// moves the screen into memory of its own and attaches that (AttachScreen) before it returns.
+class ScreenBorrower {
+public:
+    virtual void ReturnScreen() = 0;
+
+protected:
+    ~ScreenBorrower() = default;
+};
+
+// A display that lends the memory it shows as it is (a window's own pixels) for the screen's
+// pixels, so that a present copies nothing.
+class ScreenLender {
+public:
+    virtual ~ScreenLender() = default;
+
+    // ScreenSize() pixels, rows back to back; null when it has none to lend. The borrower makes
+    // the screen there and attaches it. The memory stays the borrower's until it attaches other
+    // pixels, or is asked to give it back (ScreenBorrower).
+    virtual uint32_t* LendScreen(ScreenBorrower& /*borrower*/) { return nullptr; }
+};
+
+// What a pacer (pacing.h) drives: the display it paces, which presents frames on the pacer's
+// schedule and sleeps between them while output owes display time.
+class FrameOutput {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    virtual Clock::time_point Now() = 0;
+    virtual void SleepUntil(Clock::time_point when) = 0;
+    // Shows what changed since the last present; nothing when nothing did.
+    virtual void PresentFrame() = 0;
+    // Reads the desktop's events into the display's queue (read, not dispatched: input waits
+    // there, as it did, until USER asks for it).
+    virtual void PumpEvents() = 0;
+
+protected:
+    ~FrameOutput() = default;
+};
+
 // What a display may ask of the layers above it (the window dump of the headless driver). The
 // platform's composition root is the host; a display never reaches above it otherwise.
 class Host {
@@ -104,9 +170,8 @@ struct RunEnd {
     std::string message;
 };
 
-class Display {
+class Display : public ScreenSink, public ScreenLender {
 public:
-    virtual ~Display() = default;
 
     // The layers above, for what the display must ask of them; null when they go.
     virtual void SetHost(Host* /*host*/) {}
@@ -114,21 +179,10 @@ public:
     // The screen's size, fixed for the run.
     virtual Size ScreenSize() const = 0;
 
-    // Memory the display shows as it is (a window's own pixels), lent for the screen's pixels so
-    // that a present copies nothing: ScreenSize() pixels, rows back to back; null when it has
-    // none to lend. The core that takes it makes the screen there and attaches it. It stays valid
-    // until the core attaches other pixels; when the display needs it back (the window changed
-    // size) it calls `giveBack` from Wait, and the core moves the screen into memory of its own
-    // and attaches that before it returns.
-    virtual uint32_t* LendScreen(std::function<void()> /*giveBack*/) { return nullptr; }
-
-    // The core made the screen (or took it away: pixels null). The pixels stay valid until the
-    // next call.
-    virtual void AttachScreen(const Framebuffer& screen) = 0;
-
-    // Blocks until an event is waiting or the platform clock reaches `deadline` (ms), whichever
-    // comes first; no deadline means wait for input alone. Returns false when the run must stop
-    // (the window was closed, the script is used up): the caller then ends the program.
+    // USER's idle wait: presents what changed, then blocks until an event is waiting or the
+    // platform clock reaches `deadline` (ms), whichever comes first; no deadline means wait for
+    // input alone. Returns false when the run must stop (the window was closed, the script is
+    // used up): the caller then ends the program.
     virtual bool Wait(std::optional<uint32_t> deadline) = 0;
 
     // Takes the next waiting event without blocking.
@@ -141,9 +195,6 @@ public:
     // The program moved or hid the cursor.
     virtual void CursorMoved(int /*x*/, int /*y*/) {}
     virtual void CursorShown(bool /*shown*/) {}
-
-    // Output changed the screen within `changed` (clipped to the screen), in the order drawn.
-    virtual void ScreenChanged(const Rect& /*changed*/, Change /*how*/) {}
 
     // The part of the screen the program's top-level windows cover and the caption of the
     // topmost, for a display whose window is the program's window (the configuration dialog on

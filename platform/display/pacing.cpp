@@ -11,8 +11,8 @@ using Ms = std::chrono::duration<double, std::milli>;
 constexpr std::chrono::milliseconds kFresh{50};
 }  // namespace
 
-Pacer::Pacer(Host& host, Size screen, Clock::duration frame, double passMs)
-    : host_(host),
+Pacer::Pacer(FrameOutput& output, Size screen, Clock::duration frame, double passMs)
+    : output_(output),
       pixelsPerMs_(std::max(1.0, static_cast<double>(screen.width) * screen.height / passMs)),
       frame_(std::max<Clock::duration>(frame, std::chrono::milliseconds(1))) {}
 
@@ -30,7 +30,7 @@ double Pacer::Owed(const Rect& changed, Change how) const {
 void Pacer::Charge(const Rect& changed, Change how) {
     const double ms = Owed(changed, how);
     if (ms <= 0) return;
-    const Clock::time_point now = host_.Now();
+    const Clock::time_point now = output_.Now();
     if (outputDue_ < now - kFresh) {
         // A new reveal: its schedules start now, the first frame at once.
         outputDue_ = now;
@@ -45,19 +45,19 @@ void Pacer::Charge(const Rect& changed, Change how) {
 
 void Pacer::WaitUntil(Clock::time_point until) {
     for (;;) {
-        Clock::time_point now = host_.Now();
+        Clock::time_point now = output_.Now();
         if (now >= frameDue_) {
-            host_.Present();
+            output_.PresentFrame();
             // The next frame is due one period after this one was due; a present that fell
             // behind skips to the first due time still ahead.
             frameDue_ += frame_;
-            now = host_.Now();
+            now = output_.Now();
             if (frameDue_ <= now) frameDue_ += frame_ * ((now - frameDue_) / frame_ + 1);
         }
         // Paid by the next present: the output drawn meanwhile appears at it all the same.
         if (until <= frameDue_) return;
-        host_.PumpEvents();
-        host_.SleepUntil(frameDue_);
+        output_.PumpEvents();
+        output_.SleepUntil(frameDue_);
     }
 }
 

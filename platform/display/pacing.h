@@ -10,29 +10,19 @@
 // instead of piling up).
 #pragma once
 
-#include <chrono>
-
 #include "display.h"
 
 namespace win16::display {
 
+// A display's own part: it charges the changes it is told of (ScreenSink::ScreenChanged) and, when
+// they owe more than the next frame holds, presents and sleeps through its FrameOutput before
+// the change returns to the drawing call.
 class Pacer {
 public:
-    using Clock = std::chrono::steady_clock;
-
-    // What the pacer drives: the clock, sleeping, presenting what changed, reading the
-    // desktop's events (read, not dispatched: input waits in the queue, as it did).
-    class Host {
-    public:
-        virtual ~Host() = default;
-        virtual Clock::time_point Now() = 0;
-        virtual void SleepUntil(Clock::time_point when) = 0;
-        virtual void Present() = 0;
-        virtual void PumpEvents() = 0;
-    };
+    using Clock = FrameOutput::Clock;
 
     // `screen` pixels pass in `passMs` of display time; frames come every `frame`.
-    Pacer(Host& host, Size screen, Clock::duration frame, double passMs = 900.0);
+    Pacer(FrameOutput& output, Size screen, Clock::duration frame, double passMs = 900.0);
 
     // The display time a change owes, in milliseconds: strips at the full rate, the wipe's lines a
     // little faster, anything else nothing.
@@ -49,7 +39,7 @@ public:
 private:
     void WaitUntil(Clock::time_point until);
 
-    Host& host_;
+    FrameOutput& output_;
     double pixelsPerMs_;
     Clock::duration frame_;
     Clock::time_point outputDue_{};  // when the output charged so far has had its time

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -82,8 +81,8 @@ bool WaylandSeatPresent(std::string& error) {
 #endif
 }
 
-class SdlDisplay final : public Display, private Pacer::Host {
-    using Clock = Pacer::Clock;
+class SdlDisplay final : public Display, private FrameOutput {
+    using Clock = FrameOutput::Clock;
 
 public:
     ~SdlDisplay() override {
@@ -198,7 +197,7 @@ public:
                 refreshMs = 1000.0 / current.refresh_rate;
             // One full-screen pass of strips (every column once) in 0.9 s, so a reveal takes one
             // to two seconds (rows are copied twice).
-            pacer_.emplace(static_cast<Pacer::Host&>(*this), size_,
+            pacer_.emplace(static_cast<FrameOutput&>(*this), size_,
                            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(refreshMs)));
         }
         return true;
@@ -206,10 +205,10 @@ public:
 
     Size ScreenSize() const override { return size_; }
 
-    uint32_t* LendScreen(std::function<void()> giveBack) override {
+    uint32_t* LendScreen(ScreenBorrower& borrower) override {
         if (programWindow_) return nullptr;  // the window is the size of what it shows, not the screen's
         uint32_t* pixels = presenter_->Lend();
-        giveBack_ = pixels ? std::move(giveBack) : nullptr;
+        borrower_ = pixels ? &borrower : nullptr;
         return pixels;
     }
 
@@ -217,12 +216,12 @@ public:
 
     bool Wait(std::optional<uint32_t> deadline) override {
         // Between the core's calls: the screen can move out of a surface that is going.
-        if (giveBack_ && presenter_->WantsScreenBack()) std::exchange(giveBack_, nullptr)();
+        if (borrower_ && presenter_->WantsScreenBack()) std::exchange(borrower_, nullptr)->ReturnScreen();
         Present();
         // The window changed size under the lent screen (a compositor's window manager placing
         // it): taken back and shown now, not after the next input.
-        if (giveBack_ && presenter_->WantsScreenBack()) {
-            std::exchange(giveBack_, nullptr)();
+        if (borrower_ && presenter_->WantsScreenBack()) {
+            std::exchange(borrower_, nullptr)->ReturnScreen();
             Present();
         }
         if (!events_.empty()) return true;
@@ -364,16 +363,17 @@ private:
     }
 
     // Shows what changed; with nothing changed nothing is done, so an idle saver stays asleep.
-    void Present() override {
+    void Present() {
 #ifdef WIN16_HAVE_X11
         if (watch_ && watch_->SeenGone()) return;
 #endif
         presenter_->Present();
     }
 
-    // The pacer's host.
+    // The frame output its pacer drives.
     Clock::time_point Now() override { return Clock::now(); }
     void SleepUntil(Clock::time_point when) override { std::this_thread::sleep_until(when); }
+    void PresentFrame() override { Present(); }
     void PumpEvents() override { SDL_PumpEvents(); }
 
     SDL_Window* window_ = nullptr;
@@ -388,7 +388,7 @@ private:
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<DesktopHold> hold_;
     std::vector<Rect> monitors_;  // the saver's: the primary first
-    std::function<void()> giveBack_;  // for the screen drawn in the window's surface
+    ScreenBorrower* borrower_ = nullptr;  // of the screen drawn in the window's surface
 #ifdef WIN16_HAVE_X11
     std::unique_ptr<X11WindowWatch> watch_;  // outlives SDL_Quit, whose X errors still reach it
 #endif

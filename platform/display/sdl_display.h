@@ -16,7 +16,7 @@ struct SdlOptions {
     int height = 0;
     bool fullScreen = false;   // the saver: full screen, above other windows
     uint64_t foreignWindow = 0;  // an X window to draw into (xscreensaver's), 0 for our own
-    bool pace = true;          // WIN16_PACE=0 turns pacing off
+    bool pace = true;          // the reveal's strips take display time (platform setting WIN16_PACE)
     // The window is the program's window: it shows the part of the screen the program's windows
     // cover, with the topmost one's caption, and no desktop around them (the configuration
     // dialog on a desktop, when no screen size is given).

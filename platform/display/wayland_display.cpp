@@ -71,7 +71,7 @@ bool Pump(wl_display* display, int timeoutMs) {
     return wl_display_dispatch_pending(display) >= 0;
 }
 
-class WaylandDisplay final : public Display, private Pacer::Host {
+class WaylandDisplay final : public Display, private FrameOutput {
 public:
     ~WaylandDisplay() override {
         pacer_.reset();
@@ -166,7 +166,7 @@ public:
         if (fullScreen_ && surfaces_[primary_].output && surfaces_[primary_].output->refreshMilliHz > 0)
             refreshMilliHz = surfaces_[primary_].output->refreshMilliHz;
         if (options.pace)
-            pacer_.emplace(static_cast<Pacer::Host&>(*this), size_,
+            pacer_.emplace(static_cast<FrameOutput&>(*this), size_,
                            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1000.0 / refreshMilliHz)));
 
         // Shown once, so that the compositor says where the pointer is before USER starts. A
@@ -185,16 +185,16 @@ public:
 
     Size ScreenSize() const override { return size_; }
 
-    uint32_t* LendScreen(std::function<void()> giveBack) override {
+    uint32_t* LendScreen(ScreenBorrower& borrower) override {
         if (!screenBuffer_ || screenBuffer_->Width() != size_.width || screenBuffer_->Height() != size_.height) return nullptr;
-        giveBack_ = std::move(giveBack);
+        borrower_ = &borrower;
         return screenBuffer_->Pixels();
     }
 
     void AttachScreen(const Framebuffer& screen) override {
         fb_ = screen;
         inLent_ = screen.pixels && screenBuffer_ && screen.pixels == screenBuffer_->Pixels();
-        if (!inLent_) giveBack_ = nullptr;
+        if (!inLent_) borrower_ = nullptr;
         damage_.Clear();
         whole_ = true;
     }
@@ -386,7 +386,7 @@ private:
     // the screen first when it was drawn in it).
     bool ScreenBufferFor(Size want, std::string& error) {
         if (screenBuffer_ && screenBuffer_->Width() == want.width && screenBuffer_->Height() == want.height) return true;
-        if (inLent_ && giveBack_) std::exchange(giveBack_, nullptr)();  // the core attaches memory of its own
+        if (inLent_ && borrower_) std::exchange(borrower_, nullptr)->ReturnScreen();  // the core attaches memory of its own
         if (inLent_) return true;  // not given back: the old size goes on showing
         screenBuffer_ = ShmBuffer::Create(shm_.get(), want.width, want.height, error);
         if (!screenBuffer_) return false;
@@ -505,7 +505,7 @@ private:
         }
     }
 
-    // The pacer's host: sleeping reads the compositor's events, so frame callbacks land.
+    // The frame output its pacer drives: sleeping reads the compositor's events, so frame callbacks land.
     Clock::time_point Now() override { return Clock::now(); }
     void SleepUntil(Clock::time_point when) override {
         for (;;) {
@@ -520,7 +520,7 @@ private:
     void PumpEvents() override {
         if (!lost_ && !Pump(conn_.display.get(), 0)) lost_ = "the Wayland compositor went away";
     }
-    void Present() override { PresentScreen(); }
+    void PresentFrame() override { PresentScreen(); }
 
     // The registry.
     static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
@@ -582,7 +582,7 @@ private:
     std::unique_ptr<ShmBuffer> screenBuffer_;
     Framebuffer fb_;
     bool inLent_ = false;
-    std::function<void()> giveBack_;
+    ScreenBorrower* borrower_ = nullptr;  // of the screen drawn in screenBuffer_
     Damage damage_;
     bool whole_ = true;
     std::vector<Rect> out_;

@@ -16,7 +16,7 @@ struct WaylandOptions {
     int width = 0;            // the screen's size; 0 means the first output's size, or 800x600
     int height = 0;
     bool fullScreen = false;  // the saver: every output covered
-    bool pace = true;         // WIN16_PACE=0 turns pacing off
+    bool pace = true;         // the reveal's strips take display time (platform setting WIN16_PACE)
 };
 
 // Null with a one-line reason in `error` when no compositor answers or it lacks what the

@@ -107,7 +107,7 @@ inline void NotifyScreen(const Target& t, const IRect& touched, ScreenWrite how 
     if (!s.observer) return;
     RECT r{static_cast<int16_t>(touched.left), static_cast<int16_t>(touched.top), static_cast<int16_t>(touched.right),
            static_cast<int16_t>(touched.bottom)};
-    s.observer(r, how);
+    s.observer->ScreenWritten(r, how);
 }
 // Keeps a copy to the screen in the log (when enabled) and in the log file (when configured).
 void RecordScreenBlt(const BltRecord& record);

@@ -3,7 +3,6 @@
 // USER hands it an origin and a clip list in screen coordinates.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,12 +11,12 @@
 
 namespace win16::gdi {
 
-// The screen: GDI's own surface of the display's size (placed apart from every bitmap's
-// pixels), made afresh by CreateScreen, or in memory a display lends (`lent`: width * height
-// pixels, rows back to back, which it shows without a copy); or a caller's surface, attached for
-// GDI's own tests. CreateScreen takes the depth the platform settings give; a screen of a
-// palette depth is never made in lent memory (its pixels are indices, not what is shown).
-Surface& CreateScreen(int width, int height, uint32_t* lent = nullptr);
+// The screen (screen.cpp): GDI's own surface of the display's size and `bits` deep (placed
+// apart from every bitmap's pixels), made afresh by CreateScreen, or in memory a display lends
+// (`lent`: width * height pixels, rows back to back, which it shows without a copy); or a
+// caller's surface, attached for GDI's own tests. A screen of a palette depth is never made in
+// lent memory (its pixels are indices, not what is shown).
+Surface& CreateScreen(int width, int height, int bits = 24, uint32_t* lent = nullptr);
 // The screen's pixels copied into GDI's own memory, for a display that takes back what it lent;
 // null without a screen.
 Surface* KeepScreen();
@@ -60,10 +59,18 @@ ObjectCounts Counts();
 // What kind of output reached the screen: a BitBlt from a source one pixel wide or high (a
 // strip), a pen's line, or anything else.
 enum class ScreenWrite : uint8_t { Drawn, Strip, Line };
-// Every output that reaches the screen calls the observer with the screen rectangle it touched
-// (after clipping, never empty) and its kind; the platform passes it on to the display, which
-// presents it and paces by it.
-void SetScreenObserver(std::function<void(const RECT& touched, ScreenWrite how)> observer);
+// Told of every output that reaches the screen, as it is made: the screen rectangle it touched
+// (after clipping, never empty) and its kind. The platform's session is the observer and passes
+// each on to the display's screen sink, which presents it and paces by it.
+class ScreenObserver {
+public:
+    virtual void ScreenWritten(const RECT& touched, ScreenWrite how) = 0;
+
+protected:
+    ~ScreenObserver() = default;
+};
+// Null tells nobody. Returns the observer it replaces.
+ScreenObserver* SetScreenObserver(ScreenObserver* observer);
 
 // A record of BitBlt calls whose destination is a screen DC, in call order, with the arguments
 // as given (logical coordinates) and the rectangle actually written (screen, clipped).
@@ -76,6 +83,9 @@ struct BltRecord {
 void EnableBltLog(bool enable);
 const std::vector<BltRecord>& BltLog();
 void ClearBltLog();
+// The same records, a line each, also to the file at `path` (made when the first is written);
+// empty writes none.
+void LogScreenBltsTo(const std::string& path);
 
 // Text for USER's drawing of captions and controls in the dialog font.
 HFONT DialogFont();   // 8-point sans serif, the font of "MS Sans Serif" and "Helv" templates

@@ -130,9 +130,9 @@ struct GdiState {
     ScreenColors colors;  // the screen's depth and, at a palette depth, the system palette
     std::unique_ptr<Surface> ownScreen;  // the screen made by CreateScreen
     size_t bitmapLead = 0;               // where large bitmaps start, for the screen's place
-    std::function<void(const RECT&, ScreenWrite)> observer;
+    ScreenObserver* observer = nullptr;
     bool bltLogEnabled = false;
-    bool bltLogFile = false;  // the platform settings name a log file (read when the screen is made)
+    bool bltLogFile = false;  // copies to the screen go to a log file too (LogScreenBltsTo)
     std::vector<BltRecord> bltLog;
     long doubleDeletes = 0;
     long selectedDeletes = 0;

@@ -21,8 +21,8 @@ uint32_t EntryColor(const PALETTEENTRY& e) { return (uint32_t(e.peRed) << 16) | 
 void ScreenRecoloured() {
     GdiState& s = State();
     if (!s.observer || !s.screen || s.screen->width <= 0 || s.screen->height <= 0) return;
-    s.observer(RECT{0, 0, static_cast<int16_t>(s.screen->width), static_cast<int16_t>(s.screen->height)},
-               ScreenWrite::Drawn);
+    s.observer->ScreenWritten(RECT{0, 0, static_cast<int16_t>(s.screen->width), static_cast<int16_t>(s.screen->height)},
+                              ScreenWrite::Drawn);
 }
 
 // An exact match among the entries in use, or -1.

@@ -1,16 +1,14 @@
 // What reaches the screen: the observer that displays use to present, and the record of copies
-// (in memory for tests, and to the file named by the platform settings).
+// (in memory for tests, and to the file the session names from the platform settings).
 #include <cstdio>
+#include <utility>
 
 #include "draw_target.h"
 #include "objects.h"
-#include "kernel/kernel_internal.h"
 
 namespace win16::gdi {
 
-void SetScreenObserver(std::function<void(const RECT& touched, ScreenWrite how)> observer) {
-    State().observer = std::move(observer);
-}
+ScreenObserver* SetScreenObserver(ScreenObserver* observer) { return std::exchange(State().observer, observer); }
 
 void EnableBltLog(bool enable) { State().bltLogEnabled = enable; }
 const std::vector<BltRecord>& BltLog() { return State().bltLog; }
@@ -20,23 +18,33 @@ namespace {
 struct LogFile {
     std::FILE* file = nullptr;
     std::string path;
-    ~LogFile() {
+    void Close() {
         if (file) std::fclose(file);
+        file = nullptr;
     }
+    ~LogFile() { Close(); }
 };
+
+LogFile& File() {
+    static LogFile log;
+    return log;
+}
 }  // namespace
 
+void LogScreenBltsTo(const std::string& path) {
+    LogFile& log = File();
+    if (log.path != path) log.Close();
+    log.path = path;
+    State().bltLogFile = !path.empty();
+}
 
 void RecordScreenBlt(const BltRecord& record) {
     GdiState& s = State();
     if (s.bltLogEnabled) s.bltLog.push_back(record);
-    const std::string& path = kernel::Settings().bltLog;
-    if (path.empty()) return;
-    static LogFile log;
-    if (!log.file || log.path != path) {
-        if (log.file) std::fclose(log.file);
-        log.file = std::fopen(path.c_str(), "w");
-        log.path = path;
+    if (!s.bltLogFile) return;
+    LogFile& log = File();
+    if (!log.file) {
+        log.file = std::fopen(log.path.c_str(), "w");
         if (!log.file) return;
     }
     std::fprintf(log.file, "%d %d %d %d %d %d %d %d %d %d\n", record.x, record.y, record.width, record.height,

@@ -24,6 +24,7 @@ struct PlatformSettings {
     std::string display;      // WIN16_DISPLAY: "headless", "sdl" or empty (choose)
     std::string script;       // WIN16_SCRIPT: path of the headless script, empty for none
     std::string bltLog;       // WIN16_BLTLOG: file to which every copy to the screen is logged
+    bool pace = true;         // WIN16_PACE=0: a real display draws a reveal at once, not at its old pace
     // WIN16_MEMORY=bytes: live global and local blocks and bitmap pixels together. An 8K picture
     // (7680 x 4320, 24 bits) takes about 233 MB: its file in a global block, its bitmap's pixels.
     uint64_t memoryLimit = uint64_t{512} << 20;

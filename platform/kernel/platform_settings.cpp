@@ -115,6 +115,7 @@ PlatformSettings SettingsFromEnvironment() {
     s.display = Env("WIN16_DISPLAY");
     s.script = Env("WIN16_SCRIPT");
     s.bltLog = Env("WIN16_BLTLOG");
+    s.pace = Env("WIN16_PACE") != "0";
     std::string memory = Env("WIN16_MEMORY");
     if (!memory.empty()) {
         if (auto bytes = ParseBytes(memory)) {

@@ -62,7 +62,7 @@ DisplayChoice OpenWayland(const kernel::PlatformSettings& settings, const Displa
     options.width = settings.screenWidth;
     options.height = settings.screenHeight;
     options.fullScreen = request.fullScreen;
-    if (const char* pace = std::getenv("WIN16_PACE"); pace && std::string(pace) == "0") options.pace = false;
+    options.pace = settings.pace;
     DisplayChoice choice;
     choice.display = display::CreateWaylandDisplay(options, error);
     choice.wayland = choice.display != nullptr;
@@ -93,7 +93,7 @@ DisplayChoice OpenSdl(const kernel::PlatformSettings& settings, const DisplayReq
     WindowChoice window = ChooseWindow(request.window, [](const char* name) { return std::getenv(name); }, root);
     if (window.exitCode) return Failure(window.exitCode, window.error);
     options.foreignWindow = window.window;
-    if (const char* pace = std::getenv("WIN16_PACE"); pace && std::string(pace) == "0") options.pace = false;
+    options.pace = settings.pace;
     std::string error;
     DisplayChoice choice;
     choice.display = display::CreateSdlDisplay(options, error);

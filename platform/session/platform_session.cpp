@@ -2,7 +2,7 @@
 #include "session/platform_session.h"
 
 #include "kernel/kernel_internal.h"
-#include "session/screen_link.h"
+#include "session/screen_bridge.h"
 #include "user/user_internal.h"
 
 namespace win16::session {
@@ -11,7 +11,7 @@ PlatformSession::PlatformSession(std::unique_ptr<display::Display> display, cons
     : display_(std::move(display)) {
     if (module.name) kernel::SetModuleName(module.name);
     if (module.resources) kernel::SetModuleResources(module.resources, module.size);
-    ConnectScreen(*display_);
+    screen_ = std::make_unique<ScreenBridge>(*display_, kernel::Settings());
     display_->SetHost(this);
     user::Startup(*display_);
 }
@@ -19,7 +19,7 @@ PlatformSession::PlatformSession(std::unique_ptr<display::Display> display, cons
 PlatformSession::~PlatformSession() {
     user::Shutdown();
     display_->SetHost(nullptr);
-    DisconnectScreen(*display_);
+    screen_.reset();
 }
 
 display::RunEnd PlatformSession::End(int programResult) { return display_->ProgramEnded(programResult); }

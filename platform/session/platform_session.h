@@ -19,6 +19,8 @@ struct ModuleImage {
     const char* name = nullptr;  // null keeps the kernel's default
 };
 
+class ScreenBridge;
+
 // Up until destroyed (which shuts USER down). One at a time: the layers' state is process-wide.
 class PlatformSession final : private display::Host {
 public:
@@ -37,6 +39,7 @@ private:
     std::string DumpWindows() override;
 
     std::unique_ptr<display::Display> display_;
+    std::unique_ptr<ScreenBridge> screen_;  // GDI's screen on display_
 };
 
 }  // namespace win16::session

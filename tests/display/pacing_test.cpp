@@ -15,14 +15,14 @@ namespace {
 using Clock = Pacer::Clock;
 using std::chrono::milliseconds;
 
-class FakeHost : public Pacer::Host {
+class FakeOutput : public FrameOutput {
 public:
     Clock::time_point Now() override { return now; }
     void SleepUntil(Clock::time_point when) override {
         if (when > now) now = when;
         ++sleeps;
     }
-    void Present() override {
+    void PresentFrame() override {
         presents.push_back(now);
         now += presentCost(presents.size());
     }
@@ -78,13 +78,13 @@ TEST(Pacing, StripsAndTheWipeTakeTheirDisplayTimeAndNothingElseTakesAny) {
          0.0},
     };
     for (const auto& c : cases) {
-        FakeHost host;
-        Pacer pacer(host, kScreen, kFrame);
-        const Clock::time_point start = host.now;
+        FakeOutput output;
+        Pacer pacer(output, kScreen, kFrame);
+        const Clock::time_point start = output.now;
         c.draw(pacer);
         // Output owed before a present is drawn at once and appears at it: the time on the
         // screen is the display time to within a frame.
-        EXPECT_NEAR(Seconds(host.now - start), c.seconds, Seconds(kFrame)) << c.what;
+        EXPECT_NEAR(Seconds(output.now - start), c.seconds, Seconds(kFrame)) << c.what;
     }
 }
 
@@ -92,55 +92,55 @@ TEST(Pacing, PresentsComeOnAFixedScheduleAtTheRefreshRate) {
     // However long a present takes (within a frame), the next is due one frame after the last
     // was due, not one frame after it ended.
     for (auto cost : {milliseconds(0), milliseconds(5), milliseconds(12)}) {
-        FakeHost host;
-        host.presentCost = [cost](size_t) { return cost; };
-        Pacer pacer(host, kScreen, kFrame);
+        FakeOutput output;
+        output.presentCost = [cost](size_t) { return cost; };
+        Pacer pacer(output, kScreen, kFrame);
         Columns(pacer);
-        ASSERT_GE(host.presents.size(), 2u);
-        for (size_t i = 1; i < host.presents.size(); ++i)
-            ASSERT_EQ(host.presents[i] - host.presents[0], kFrame * static_cast<int>(i))
+        ASSERT_GE(output.presents.size(), 2u);
+        for (size_t i = 1; i < output.presents.size(); ++i)
+            ASSERT_EQ(output.presents[i] - output.presents[0], kFrame * static_cast<int>(i))
                 << "present " << i << " with presents costing " << cost.count() << " ms";
         // 0.9 s of reveal at 60 a second.
-        EXPECT_NEAR(static_cast<double>(host.presents.size()), 0.9 / Seconds(kFrame), 1.5) << cost.count() << " ms";
-        EXPECT_GT(host.pumps, 0) << "the desktop's events are read meanwhile";
+        EXPECT_NEAR(static_cast<double>(output.presents.size()), 0.9 / Seconds(kFrame), 1.5) << cost.count() << " ms";
+        EXPECT_GT(output.pumps, 0) << "the desktop's events are read meanwhile";
     }
 }
 
 TEST(Pacing, APresentThatFallsBehindSkipsToTheNextDueTime) {
-    FakeHost host;
+    FakeOutput output;
     // The fifth present takes two and a half frames.
-    host.presentCost = [](size_t n) { return n == 5 ? kFrame * 5 / 2 : Clock::duration{}; };
-    Pacer pacer(host, kScreen, kFrame);
+    output.presentCost = [](size_t n) { return n == 5 ? kFrame * 5 / 2 : Clock::duration{}; };
+    Pacer pacer(output, kScreen, kFrame);
     Columns(pacer);
-    ASSERT_GT(host.presents.size(), 8u);
-    const Clock::time_point first = host.presents[0];
-    for (size_t i = 1; i < host.presents.size(); ++i) {
-        Clock::duration since = host.presents[i] - first;
+    ASSERT_GT(output.presents.size(), 8u);
+    const Clock::time_point first = output.presents[0];
+    for (size_t i = 1; i < output.presents.size(); ++i) {
+        Clock::duration since = output.presents[i] - first;
         EXPECT_EQ(since % kFrame, Clock::duration{}) << "present " << i << " is on the schedule";
-        EXPECT_GE(host.presents[i] - host.presents[i - 1], kFrame) << "present " << i << " does not pile up";
+        EXPECT_GE(output.presents[i] - output.presents[i - 1], kFrame) << "present " << i << " does not pile up";
     }
-    EXPECT_EQ(host.presents[5] - host.presents[4], kFrame * 3) << "the two missed due times are skipped";
-    EXPECT_NEAR(Seconds(host.now - first), 0.9, 0.02) << "the reveal keeps its time";
+    EXPECT_EQ(output.presents[5] - output.presents[4], kFrame * 3) << "the two missed due times are skipped";
+    EXPECT_NEAR(Seconds(output.now - first), 0.9, 0.02) << "the reveal keeps its time";
 }
 
 TEST(Pacing, TheOutputBetweenTwoPresentsIsDrawnWithoutWaiting) {
     // A reveal sleeps once a frame, not once a strip: what is drawn before a present appears at
     // it whenever it was drawn.
-    FakeHost host;
-    Pacer pacer(host, kScreen, kFrame);
+    FakeOutput output;
+    Pacer pacer(output, kScreen, kFrame);
     Columns(pacer);
-    EXPECT_LE(host.sleeps, static_cast<int>(host.presents.size()) + 1);
-    EXPECT_EQ(host.pumps, host.sleeps) << "the desktop's events are read at each wake-up";
+    EXPECT_LE(output.sleeps, static_cast<int>(output.presents.size()) + 1);
+    EXPECT_EQ(output.pumps, output.sleeps) << "the desktop's events are read at each wake-up";
 }
 
 TEST(Pacing, AFreshRevealOwesNothingFromBefore) {
-    FakeHost host;
-    Pacer pacer(host, kScreen, kFrame);
+    FakeOutput output;
+    Pacer pacer(output, kScreen, kFrame);
     Columns(pacer);
-    host.now += std::chrono::seconds(5);  // the slide's delay
-    const Clock::time_point start = host.now;
+    output.now += std::chrono::seconds(5);  // the slide's delay
+    const Clock::time_point start = output.now;
     Columns(pacer);
-    EXPECT_NEAR(Seconds(host.now - start), 0.9, Seconds(kFrame));
+    EXPECT_NEAR(Seconds(output.now - start), 0.9, Seconds(kFrame));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,7 +22,7 @@
 #include "display/sdl_display.h"
 #include "gdi/gdi_internal.h"
 #include "kernel/kernel_internal.h"
-#include "session/screen_link.h"
+#include "session/screen_bridge.h"
 #include "support/imagemagick.h"
 #include "support/temp_dir.h"
 #include "win16.h"
@@ -118,7 +119,7 @@ TEST(SdlPaletteScreen, ShowsTheIndicesThroughTheHardwarePaletteAndRepaintsWhenIt
     std::string error;
     std::unique_ptr<display::Display> display = display::CreateSdlDisplay(options, error);
     ASSERT_TRUE(display) << error;
-    session::ConnectScreen(*display);
+    std::optional<session::ScreenBridge> bridge(std::in_place, *display, settings);
     HDC hdc = gdi::CreateScreenDC(POINT{0, 0}, {RECT{0, 0, kW, kH}});
 
     // The left half in a colour of the picture's palette, the right half in static ones.
@@ -168,7 +169,7 @@ TEST(SdlPaletteScreen, ShowsTheIndicesThroughTheHardwarePaletteAndRepaintsWhenIt
     DeleteObject(reinterpret_cast<HGDIOBJ>(first));
     DeleteObject(reinterpret_cast<HGDIOBJ>(second));
     gdi::DestroyScreenDC(hdc);
-    session::DisconnectScreen(*display);
+    bridge.reset();
     display.reset();
     settings.screenBits = 24;
     kernel::SetSettings(settings);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "gdi/gdi_fixture.h"
+#include "support/screen_changes.h"
 
 using namespace win16::test;
 
@@ -192,11 +193,12 @@ TEST_F(BltTest, CopiesToTheScreenAreRecordedAndObserved) {
     win16::gdi::EnableBltLog(true);
     win16::gdi::ClearBltLog();
     std::vector<RECT> seen;
-    win16::gdi::SetScreenObserver([&](const RECT& r, win16::gdi::ScreenWrite) { seen.push_back(r); });
-    BitBlt(sdc, -2, 3, 8, 6, src->dc, 0, 0, SRCCOPY);
-    BitBlt(src->dc, 0, 0, 2, 2, sdc, 0, 0, SRCCOPY);  // to memory: not recorded
-    BitBlt(sdc, 100, 100, 8, 6, src->dc, 0, 0, SRCCOPY);
-    win16::gdi::SetScreenObserver(nullptr);
+    {
+        win16::test::ScreenChangeWatch watch([&](const RECT& r, win16::gdi::ScreenWrite) { seen.push_back(r); });
+        BitBlt(sdc, -2, 3, 8, 6, src->dc, 0, 0, SRCCOPY);
+        BitBlt(src->dc, 0, 0, 2, 2, sdc, 0, 0, SRCCOPY);  // to memory: not recorded
+        BitBlt(sdc, 100, 100, 8, 6, src->dc, 0, 0, SRCCOPY);
+    }
     win16::gdi::EnableBltLog(false);
     const auto& log = win16::gdi::BltLog();
     ASSERT_EQ(log.size(), 2u);
@@ -224,7 +226,7 @@ TEST_F(BltTest, TheObserverIsToldWhatKindOfOutputChangedTheScreen) {
         ScreenWrite how;
     };
     std::vector<Seen> seen;
-    win16::gdi::SetScreenObserver([&](const RECT& r, ScreenWrite how) { seen.push_back({r, how}); });
+    win16::test::ScreenChangeWatch watch([&](const RECT& r, ScreenWrite how) { seen.push_back({r, how}); });
     HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
     HGDIOBJ oldPen = SelectObject(sdc, Obj(pen));
     RECT fill{2, 2, 30, 20};
@@ -259,7 +261,6 @@ TEST_F(BltTest, TheObserverIsToldWhatKindOfOutputChangedTheScreen) {
         EXPECT_EQ(seen[0].r.right, c.r.right) << c.what;
         EXPECT_EQ(seen[0].r.bottom, c.r.bottom) << c.what;
     }
-    win16::gdi::SetScreenObserver(nullptr);
     SelectObject(sdc, oldPen);
     DeleteObject(Obj(pen));
 }

@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gdi/gdi_fixture.h"
+#include "support/screen_changes.h"
 
 using namespace win16::test;
 namespace gdi = win16::gdi;
@@ -236,7 +238,7 @@ TEST(HeldColumns, LandWhenTheScreenIsSettledAndAreReportedAsMade) {
         SetDIBits(w.screen, w.picture, 0, kH, pic.bits.data(), pic.bmi(), DIB_RGB_COLORS);
         w.kept = SelectObject(w.memory, Obj(w.picture));
         std::vector<std::pair<RECT, gdi::ScreenWrite>> seen;
-        gdi::SetScreenObserver([&](const RECT& r, gdi::ScreenWrite how) { seen.push_back({r, how}); });
+        std::optional<ScreenChangeWatch> watch(std::in_place, [&](const RECT& r, gdi::ScreenWrite how) { seen.push_back({r, how}); });
         Columns(w, 0, 5);
         ASSERT_EQ(seen.size(), 5u);
         for (int i = 0; i < 5; ++i) {
@@ -250,7 +252,7 @@ TEST(HeldColumns, LandWhenTheScreenIsSettledAndAreReportedAsMade) {
         EXPECT_EQ(raw[2 * kW + 7] == (expected & 0xFFFFFF), !hold) << "held output is not in the pixels yet";
         gdi::SettleScreen();
         EXPECT_EQ(raw[2 * kW + 7], expected & 0xFFFFFF);
-        gdi::SetScreenObserver(nullptr);
+        watch.reset();
         SelectObject(w.memory, w.kept);
         DeleteObject(Obj(w.picture));
         DeleteDC(w.memory);

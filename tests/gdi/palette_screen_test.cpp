@@ -8,6 +8,7 @@
 
 #include "gdi/gdi_fixture.h"
 #include "support/palette_model.h"
+#include "support/screen_changes.h"
 
 using namespace win16::test;
 
@@ -223,7 +224,7 @@ TEST_F(PaletteScreenTest, ForegroundRealisationTakesFreeEntriesThenFallsBackToTh
 TEST_F(PaletteScreenTest, PixelsLeftOnTheScreenTakeTheNextPalettesColours) {
     Start(8);
     std::vector<RECT> changes;
-    win16::gdi::SetScreenObserver([&](const RECT& r, win16::gdi::ScreenWrite) { changes.push_back(r); });
+    win16::test::ScreenChangeWatch watch([&](const RECT& r, win16::gdi::ScreenWrite) { changes.push_back(r); });
     SystemPaletteModel model;
     std::vector<int> firstMapping, secondMapping;
     const std::vector<uint32_t> first = Distinct(236, 1), second = Distinct(236, 50);
@@ -255,7 +256,6 @@ TEST_F(PaletteScreenTest, PixelsLeftOnTheScreenTakeTheNextPalettesColours) {
         }
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW / 2; ++x) ASSERT_EQ(Shown(x, y), second[(y * kW + x) % 236]) << x << "," << y;
-    win16::gdi::SetScreenObserver(nullptr);
     SelectPalette(sdc, old, FALSE);
     EXPECT_TRUE(DeleteObject(Obj(b)));
 }

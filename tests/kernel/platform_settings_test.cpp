@@ -23,7 +23,7 @@ using win16::kernel::SettingsFromEnvironment;
 class EnvironmentTest : public ::testing::Test {
 protected:
     static constexpr const char* kVariables[] = {"WIN16_WINDIR", "WIN16_SYSDIR", "WIN16_SCREEN", "WIN16_MEMORY",
-                                                 "WIN16_DISPLAY", "WIN16_PLAIN_ROWS", "HOME", "XDG_CONFIG_HOME"};
+                                                 "WIN16_DISPLAY", "WIN16_PLAIN_ROWS", "WIN16_PACE", "HOME", "XDG_CONFIG_HOME"};
     void SetUp() override {
         for (const char* v : kVariables) {
             const char* value = getenv(v);
@@ -131,6 +131,19 @@ TEST_F(EnvironmentTest, ThePlainRowsSwitch) {
         } else {
             EXPECT_EQ(err, "");
         }
+    }
+}
+
+// Pacing is on unless WIN16_PACE is exactly 0: any other value, or none, leaves the reveal its time.
+TEST_F(EnvironmentTest, PacingIsOffOnlyForZero) {
+    const struct {
+        const char* value;  // nullptr: unset
+        bool pace;
+    } cases[] = {{nullptr, true}, {"0", false}, {"1", true}, {"", true}, {"00", true}, {"no", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        Set("WIN16_PACE", c.value);
+        EXPECT_EQ(SettingsFromEnvironment().pace, c.pace);
     }
 }
 

@@ -7,12 +7,14 @@
 // changes, and after the tick.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
 #include "program/saver_fixtures.h"
+#include "support/screen_changes.h"
 
 using namespace win16::test;
 namespace gdi = win16::gdi;
@@ -61,7 +63,7 @@ Tick ShowTick(HeadlessSession& session, HWND window, const BmpFile& bmp, int rev
     Tick tick;
     uint32_t random = 12345;
     unsigned count = 0, next = 1;
-    gdi::SetScreenObserver([&](const RECT& r, gdi::ScreenWrite how) {
+    std::optional<ScreenChangeWatch> watch(std::in_place, [&](const RECT& r, gdi::ScreenWrite how) {
         tick.changes.push_back({r, how});
         if (++count < next) return;
         random = random * 1103515245u + 12345u;
@@ -75,7 +77,7 @@ Tick ShowTick(HeadlessSession& session, HWND window, const BmpFile& bmp, int rev
     SetClockLowBits(SeedFor(reveal));
     gdi::ClearBltLog();
     ShowBitmap(window);
-    gdi::SetScreenObserver(nullptr);
+    watch.reset();
     tick.presents.push_back(Hash(gdi::Screen()->pixels.data(), n));
     for (const gdi::BltRecord& b : session.BltLog())
         tick.log.emplace_back(b.x, b.y, b.width, b.height, b.xSrc, b.ySrc, b.rop, b.written.left, b.written.top,
