@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "gdi_state.h"
+#include "draw_target.h"
+#include "objects.h"
 #include "palette.h"
 #include "pixel_pool.h"
 

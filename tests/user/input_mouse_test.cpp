@@ -92,7 +92,9 @@ TEST_F(InputMouseTest, TravelMovesTheCursorUserKeeps) {
             EXPECT_EQ(pt.y, step.y);
             std::vector<Entry> moves = Only(WM_MOUSEMOVE);
             EXPECT_EQ(moves.size(), step.move ? 1u : 0u);
-            if (step.move && !moves.empty()) EXPECT_EQ(moves[0].lParam, MAKELPARAM(step.x, step.y));
+            if (step.move && !moves.empty()) {
+                EXPECT_EQ(moves[0].lParam, MAKELPARAM(step.x, step.y));
+            }
             UINT button = step.kind == K::ButtonDown ? WM_LBUTTONDOWN : step.kind == K::ButtonUp ? WM_LBUTTONUP : 0;
             if (button) {
                 std::vector<Entry> presses = Only(button);
