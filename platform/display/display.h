@@ -172,7 +172,6 @@ struct RunEnd {
 
 class Display : public ScreenSink, public ScreenLender {
 public:
-
     // The layers above, for what the display must ask of them; null when they go.
     virtual void SetHost(Host* /*host*/) {}
 
