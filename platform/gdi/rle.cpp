@@ -13,7 +13,6 @@
 // still fresh keeps its zero pages, and what falls outside the destination or the band of scans
 // is decoded and dropped.
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #if defined(__x86_64__)
