@@ -46,7 +46,7 @@
 
 #include "bitmap/bitmap.h"
 #include "bmp/bmp_headers.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/gdi.h"
 #include "gdi/stream_store.h"
 #include "gdi/surface.h"
 #include "saver/saver.h"

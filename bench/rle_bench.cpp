@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "bmp/bmp_writer.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/gdi.h"
 #include "gdi/gdi_state.h"
 #include "win16.h"
 

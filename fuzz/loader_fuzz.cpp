@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "bitmap/bitmap.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "saver/saver.h"
 #include "settings/settings.h"
 #include "support/program_start.h"

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "win16.h"
 
 namespace profile_roundtrip {

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "png_file.h"
 
 namespace win16::display {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "keyboard.h"
 
 namespace win16::display {

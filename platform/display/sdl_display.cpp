@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "pacing.h"
 #include "sdl_desktop.h"
 #include "sdl_input.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "keyboard.h"
 
 namespace win16::display {

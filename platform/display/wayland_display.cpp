@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "damage.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "letterbox.h"
 #include "pacing.h"
 #include "wayland_cursor.h"

@@ -2,7 +2,7 @@
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "keyboard.h"
 
 namespace win16::display {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::display {
 

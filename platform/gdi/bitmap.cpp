@@ -5,7 +5,7 @@
 #include "draw_target.h"
 #include "objects.h"
 #include "palette.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "pixel_pool.h"
 
 namespace win16::gdi {

@@ -8,7 +8,7 @@
 
 #include FT_OUTLINE_H
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "objects.h"
 
 extern "C" const unsigned char win16_font_sans[], win16_font_sans_end[];

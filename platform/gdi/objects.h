@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "device_rect.h"
-#include "gdi_internal.h"
+#include "gdi.h"
 #include "kernel/handle_table.h"
 #include "surface.h"
 #include "system_palette.h"

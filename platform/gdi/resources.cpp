@@ -8,7 +8,7 @@
 #include "dib.h"
 #include "objects.h"
 #include "kernel/little_endian.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::gdi {
 

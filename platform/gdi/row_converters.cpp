@@ -9,7 +9,7 @@
 #include <immintrin.h>
 #endif
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "stream_store.h"
 
 namespace win16::gdi {

@@ -4,7 +4,7 @@
 // -> 0xC0-0xDE; s, oe, z with caron 0x9A/0x9C/0x9E -> 0x8A/0x8C/0x8E; y diaeresis 0xFF -> 0x9F.
 // Sharp s (0xDF), f hook (0x83), micro (0xB5) and the ordinal indicators (0xAA, 0xBA) are
 // lower-case letters without an upper case.
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::kernel {
 namespace {

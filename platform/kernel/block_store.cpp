@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::kernel {
 

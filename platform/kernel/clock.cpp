@@ -3,7 +3,7 @@
 // so a headless run "waits" a minute in no time and every run is the same.
 #include <chrono>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::kernel {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "kernel_internal.h"
+#include "kernel.h"
 
 namespace win16::kernel {
 

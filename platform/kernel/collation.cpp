@@ -17,7 +17,7 @@
 // equal for it exactly when their upper-case forms are the same bytes.
 #include <vector>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::kernel {
 namespace {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace {
 

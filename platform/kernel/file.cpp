@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "kernel/file_search.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "kernel/regular_file.h"
 
 namespace win16::kernel {

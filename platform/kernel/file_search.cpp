@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "kernel/profile_overlay.h"
 
 namespace win16::kernel {

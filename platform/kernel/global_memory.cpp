@@ -1,7 +1,7 @@
 // The global heap: GlobalAlloc and friends. Global handles are even, local ones odd, so that a
 // handle passed to the wrong heap is reported as stale instead of naming some other block.
 #include "kernel/heap.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::kernel {
 namespace {

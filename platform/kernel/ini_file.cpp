@@ -3,7 +3,7 @@
 // but means nothing. Names and values are trimmed of blanks (spaces and tabs).
 #include "kernel/ini_file.h"
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::kernel {
 namespace {

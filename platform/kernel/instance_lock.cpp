@@ -27,7 +27,7 @@
 #include <map>
 #include <string>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "kernel/unique_fd.h"
 
 namespace win16::kernel {

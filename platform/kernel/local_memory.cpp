@@ -1,7 +1,7 @@
 // The local heap: LocalAlloc and friends, the same block rules as the global heap with 16-bit
 // sizes. An LMEM_FIXED block's address is reached through LocalLock, which never counts a lock.
 #include "kernel/heap.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::kernel {
 namespace {

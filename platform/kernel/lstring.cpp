@@ -1,6 +1,6 @@
 // lstrlen, lstrcpy, lstrcpyn, lstrcat: the C string calls of the Windows kernel. A NULL string
 // reads as empty and is never written through.
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 extern "C" {
 

@@ -1,7 +1,7 @@
 // The machine's memory as the program sees it: one limit (WIN16_MEMORY) for everything a
 // program can make big, its global and local blocks and its bitmaps' pixels, so that a picture
 // that does not fit fails as it would on a full machine instead of taking the host's memory.
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::kernel {
 namespace {

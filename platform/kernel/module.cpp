@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::kernel {
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "kernel/file_search.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::kernel {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "kernel/file_search.h"
 #include "kernel/ini_file.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "kernel/profile_file.h"
 #include "kernel/profile_overlay.h"
 

@@ -1,6 +1,6 @@
 #include "kernel/profile_overlay.h"
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::kernel {
 namespace {

@@ -4,7 +4,7 @@
 // (DWORDs); the data follows at HeaderSize, and the next entry starts at the next DWORD.
 #include "kernel/resource_file.h"
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "kernel/little_endian.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "kernel/little_endian.h"
 #include "kernel/resource_file.h"
 

@@ -8,7 +8,7 @@
 // any other character after '%' is printed as it is.
 #include <cstring>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::kernel {
 namespace {

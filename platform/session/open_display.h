@@ -5,7 +5,7 @@
 #include <string>
 
 #include "display/display.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "session/target_window.h"
 
 namespace win16::session {

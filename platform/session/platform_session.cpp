@@ -1,9 +1,9 @@
 // Bringing the platform up on a display and down again.
 #include "session/platform_session.h"
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "session/screen_bridge.h"
-#include "user/user_internal.h"
+#include "user/user.h"
 
 namespace win16::session {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "session/command_line.h"
 #include "session/instance_scope.h"
 #include "session/open_display.h"

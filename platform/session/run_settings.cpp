@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "kernel/profile_overlay.h"
 #include "orvanel_ids.h"
 #include "session/picture_folder.h"

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "display/display.h"
-#include "gdi/gdi_internal.h"
-#include "kernel/kernel_internal.h"
+#include "gdi/gdi.h"
+#include "kernel/kernel.h"
 
 namespace win16::session {
 

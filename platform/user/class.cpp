@@ -3,7 +3,7 @@
 // controls, the dialog class) or it has CS_GLOBALCLASS; lookups try the instance's classes first.
 #include <algorithm>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "user/state.h"
 
 namespace win16::user {

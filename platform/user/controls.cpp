@@ -1,6 +1,6 @@
 // The system's control classes and the dialog class, registered once when USER starts.
 #include "user/control_state.h"
-#include "user/user_internal.h"
+#include "user/user.h"
 
 namespace win16::user {
 

@@ -1,10 +1,10 @@
 // The default dialog procedure: the user's dialog procedure first, then focus save and restore,
 // the default button, WM_NEXTDLGCTL and WM_CLOSE as IDCANCEL. The keyboard interface is in
 // dialog_keyboard.cpp.
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "user/control_state.h"
-#include "user/dialog_internal.h"
-#include "user/user_internal.h"
+#include "user/dialog_state.h"
+#include "user/user.h"
 
 namespace win16::user {
 namespace {

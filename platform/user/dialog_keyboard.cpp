@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "user/control_state.h"
-#include "user/dialog_internal.h"
-#include "user/user_internal.h"
+#include "user/dialog_state.h"
+#include "user/user.h"
 
 namespace win16::user {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "kernel/little_endian.h"
 
 namespace win16::user {

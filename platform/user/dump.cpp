@@ -16,10 +16,10 @@
 #include <cstdio>
 #include <string>
 
-#include "gdi/gdi_internal.h"
-#include "kernel/kernel_internal.h"
+#include "gdi/gdi.h"
+#include "kernel/kernel.h"
 #include "user/state.h"
-#include "user/user_internal.h"
+#include "user/user.h"
 
 namespace win16::user {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "user/control_state.h"
-#include "user/user_internal.h"
+#include "user/user.h"
 
 namespace win16::user {
 namespace {

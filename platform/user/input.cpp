@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "user/state.h"
 
 namespace win16::user {

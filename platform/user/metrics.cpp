@@ -1,5 +1,5 @@
 // System metrics and colours.
-#include "gdi/gdi_internal.h"
+#include "gdi/gdi.h"
 #include "user/state.h"
 
 using namespace win16;

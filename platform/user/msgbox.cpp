@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "gdi/gdi_internal.h"
+#include "gdi/gdi.h"
 #include "user/control_state.h"
-#include "user/dialog_internal.h"
-#include "user/user_internal.h"
+#include "user/dialog_state.h"
+#include "user/user.h"
 
 namespace win16::user {
 namespace {

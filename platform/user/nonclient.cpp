@@ -5,7 +5,7 @@
 // and the system-menu box on its left (WS_SYSMENU).
 #include <algorithm>
 
-#include "gdi/gdi_internal.h"
+#include "gdi/gdi.h"
 #include "user/state.h"
 
 namespace win16::user {

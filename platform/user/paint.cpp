@@ -10,7 +10,7 @@
 // own: what it gets uncovered is filled with COLOR_BACKGROUND at once.
 #include <algorithm>
 
-#include "gdi/gdi_internal.h"
+#include "gdi/gdi.h"
 #include "user/state.h"
 
 namespace win16::user {

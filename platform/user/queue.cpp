@@ -5,7 +5,7 @@
 // falls due. A display that says the run must stop ends the loop as WM_QUIT would.
 #include <algorithm>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "user/state.h"
 
 namespace win16::user {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "user/state.h"
-#include "user/user_internal.h"
+#include "user/user.h"
 
 namespace win16::user {
 

@@ -1,5 +1,5 @@
 // USER's own state and the helpers its files share. Not for the displays or the program: they
-// use user_internal.h and win16.h.
+// use user.h and win16.h.
 #pragma once
 
 #include <cstdint>

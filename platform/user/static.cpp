@@ -3,7 +3,7 @@
 #include <string>
 
 #include "user/control_state.h"
-#include "user/user_internal.h"
+#include "user/user.h"
 
 namespace win16::user {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "kernel/handle_table.h"
 #include "user/control_state.h"
-#include "user/user_internal.h"
+#include "user/user.h"
 
 namespace win16::user {
 namespace {

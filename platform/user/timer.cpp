@@ -3,7 +3,7 @@
 // period later, counted from the moment it was taken.
 #include <algorithm>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "user/state.h"
 
 namespace win16::user {

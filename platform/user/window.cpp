@@ -6,9 +6,9 @@
 // GW_HWNDNEXT order and the tab order of a dialog.
 #include <algorithm>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "user/state.h"
-#include "user/user_internal.h"
+#include "user/user.h"
 
 namespace win16::user {
 

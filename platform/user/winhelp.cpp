@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "user/user_internal.h"
+#include "user/user.h"
 
 namespace win16::user {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "support/headless_session.h"
 #include "support/images.h"
 #include "support/temp_dir.h"

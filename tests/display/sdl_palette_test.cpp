@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "display/sdl_display.h"
-#include "gdi/gdi_internal.h"
-#include "kernel/kernel_internal.h"
+#include "gdi/gdi.h"
+#include "kernel/kernel.h"
 #include "session/screen_bridge.h"
 #include "support/imagemagick.h"
 #include "support/temp_dir.h"

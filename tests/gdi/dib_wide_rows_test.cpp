@@ -12,7 +12,7 @@
 
 #include "gdi/gdi_fixture.h"
 #include "gdi/row_paths.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace win16::test {
 namespace {

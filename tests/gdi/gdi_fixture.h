@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bmp/bmp_writer.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/gdi.h"
 #include "win16.h"
 
 namespace win16::test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gdi/gdi_internal.h"
+#include "gdi/gdi.h"
 #include "gdi/row_converters.h"
 #include "win16.h"
 

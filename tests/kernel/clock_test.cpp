@@ -2,7 +2,7 @@
 // GetCurrentTime reads it.
 #include <gtest/gtest.h>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "win16.h"
 
 namespace {

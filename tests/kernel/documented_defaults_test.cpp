@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "support/temp_dir.h"
 #include "win16.h"
 

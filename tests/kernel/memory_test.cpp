@@ -8,7 +8,7 @@
 #include <cstring>
 #include <functional>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "win16.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "win16.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "support/temp_dir.h"
 #include "win16.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "support/temp_dir.h"
 #include "win16.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "kernel/file_search.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "kernel/profile_overlay.h"
 #include "support/temp_dir.h"
 #include "support/non_regular_files.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "win16.h"
 
 namespace {

@@ -15,7 +15,7 @@ import re
 import sys
 
 # The kernel headers every layer may use; the rest of platform/kernel is the kernel's own.
-KERNEL_PUBLIC = {"platform/kernel/kernel_internal.h", "platform/kernel/handle_table.h",
+KERNEL_PUBLIC = {"platform/kernel/kernel.h", "platform/kernel/handle_table.h",
                  "platform/kernel/little_endian.h"}
 
 # Files that still break a rule, each with why; whoever fixes one takes it off the list.

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "orvanel_ids.h"
 #include "startup/startup.h"
 #include "support/headless_session.h"
 #include "support/program_start.h"
 #include "support/temp_dir.h"
 #include "support/window_dump.h"
-#include "user/user_internal.h"
+#include "user/user.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "bitmap/bitmap.h"
 #include "gdi/surface.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "saver/saver.h"
 #include "settings/settings.h"
 #include "startup/startup.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bitmap/bitmap.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "saver/saver.h"
 #include "settings/settings.h"
 #include "startup/startup.h"

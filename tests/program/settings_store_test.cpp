@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "settings/settings.h"
 #include "startup/startup.h"
 #include "support/headless_session.h"

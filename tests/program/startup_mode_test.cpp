@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "support/window_dump.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "startup/startup.h"
 #include "support/headless_session.h"
 #include "support/program_start.h"

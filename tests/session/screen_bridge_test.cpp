@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "display/display.h"
-#include "gdi/gdi_internal.h"
-#include "kernel/kernel_internal.h"
+#include "gdi/gdi.h"
+#include "kernel/kernel.h"
 #include "session/screen_bridge.h"
 #include "win16.h"
 

@@ -10,9 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "support/program_start.h"
-#include "user/user_internal.h"
+#include "user/user.h"
 
 namespace win16::test {
 

@@ -24,7 +24,7 @@
 
 #include "display/headless_display.h"
 #include "session/platform_session.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/gdi.h"
 #include "kernel/handle_table.h"
 #include "support/temp_dir.h"
 

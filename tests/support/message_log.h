@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "display/display.h"
-#include "gdi/gdi_internal.h"
+#include "gdi/gdi.h"
 #include "gdi/surface.h"
-#include "kernel/kernel_internal.h"
-#include "user/user_internal.h"
+#include "kernel/kernel.h"
+#include "user/user.h"
 #include "win16.h"
 
 namespace win16::test {

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "display/headless_display.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "orvanel_ids.h"
 #include "saver/saver.h"
 #include "session/platform_session.h"

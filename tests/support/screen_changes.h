@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "gdi/gdi_internal.h"
+#include "gdi/gdi.h"
 #include "win16.h"
 
 namespace win16::test {

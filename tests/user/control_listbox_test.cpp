@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "orvanel_ids.h"
 #include "support/headless_session.h"
 #include "user/dialog_harness.h"

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "support/headless_session.h"
 #include "user/dialog_harness.h"
-#include "user/user_internal.h"
+#include "user/user.h"
 
 using namespace win16::test;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/headless_session.h"
-#include "user/user_internal.h"
+#include "user/user.h"
 
 using win16::test::HeadlessSession;
 

@@ -1,5 +1,5 @@
 // Painting: update rectangles, BeginPaint's erase, and the clipping of window DCs.
-#include "gdi/gdi_internal.h"
+#include "gdi/gdi.h"
 #include "support/message_log.h"
 
 namespace win16::test {

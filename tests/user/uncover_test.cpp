@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gdi/gdi_internal.h"
+#include "gdi/gdi.h"
 #include "support/message_log.h"
 
 namespace win16::test {

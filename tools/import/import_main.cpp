@@ -12,7 +12,7 @@
 #include "decode_ahead.h"
 #include "import_lock.h"
 #include "interrupt_cleanup.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "options.h"
 #include "photo_decoder.h"
 #include "photo_files.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "orvanel_ids.h"
 #include "profile_keys.h"
 #include "settings_edit.h"

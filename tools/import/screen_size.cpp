@@ -1,7 +1,7 @@
 #include "screen_size.h"
 
 #include "display/desktop_size.h"
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 
 namespace orvanel_import {
 

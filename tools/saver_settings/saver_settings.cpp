@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "kernel/kernel_internal.h"
+#include "kernel/kernel.h"
 #include "orvanel_ids.h"
 #include "startup/startup.h"
 #include "win16.h"

@@ -18,7 +18,7 @@ namespace win16::user {
 void Startup(display::Display& display);
 void Shutdown();
 
-// The windows as text, for the headless driver's `dump` step (format in the README).
+// The windows as text, for the headless driver's `dump` step (format in docs/window-dump.md).
 std::string DumpWindows();
 
 // Live windows, timers and hooks, for the accounting.
