@@ -28,6 +28,8 @@ install(FILES packaging/orvanel-settings.desktop DESTINATION ${CMAKE_INSTALL_DAT
 # xscreensaver reads its savers' descriptions from <prefix>/share/xscreensaver/config.
 install(FILES packaging/xscreensaver/orvanel.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The pages and pictures the README links to, where its links find them.
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 # Debian's copyright file (machine-readable, the licence from LICENSE) and the changelog.
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE LICENSE_TEXT)
 string(REGEX REPLACE "\n+$" "" LICENSE_TEXT "${LICENSE_TEXT}")

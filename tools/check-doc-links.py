@@ -3,8 +3,7 @@
 a '#', a heading of that page (as the forge makes anchors of headings). Prints each broken link
 and exits with 1 if there is one.
 
-Usage: tools/check-doc-links.py [SOURCE_DIR] [--except PATH]...
-  --except PATH   a page that another branch adds: links to it are not checked
+Usage: tools/check-doc-links.py [SOURCE_DIR]
 """
 import os
 import re
@@ -54,11 +53,6 @@ def links(path):
 
 def main():
     args = sys.argv[1:]
-    excepted = set()
-    while "--except" in args:
-        i = args.index("--except")
-        excepted.add(os.path.normpath(args[i + 1]))
-        del args[i:i + 2]
     top = os.path.abspath(args[0] if args else ".")
     pages = ["README.md"] + sorted(os.path.join("docs", f) for f in os.listdir(os.path.join(top, "docs"))
                                    if f.endswith(".md"))
@@ -70,8 +64,6 @@ def main():
                 continue  # a link off the tree (none is expected here, but it is no file)
             file_part, _, anchor = target.partition("#")
             path = os.path.normpath(os.path.join(os.path.dirname(page), file_part)) if file_part else page
-            if path in excepted:
-                continue
             checked += 1
             where = os.path.join(top, path)
             if not os.path.exists(where):
