@@ -3,7 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -157,5 +160,41 @@ protected:
     std::string windir_ = work_ / "win";
     bool windirVariable_ = true;  // WIN16_WINDIR names windir_
 };
+
+// What a run of the tool with only stderr on a terminal wrote there, and its exit status. The tool
+// shows its progress only to a terminal; stdout is dropped.
+struct TerminalRun {
+    std::string terminal;
+    int exitCode = -1;
+};
+inline TerminalRun RunOnTerminal(std::vector<std::string> args, const std::string& windir) {
+    std::string env = "WIN16_WINDIR=" + windir;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) return {};
+    if (pid == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        args.insert(args.begin(), ORVANEL_IMPORT_BINARY);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        putenv(env.data());
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    TerminalRun run;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;  // EIO once the child has gone
+        run.terminal.append(buf, static_cast<size_t>(n));
+    }
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
 
 }  // namespace import_test

@@ -3,9 +3,6 @@
 // photos, in the order the user gave, however long each photo takes; with more photos than the
 // list holds, the same ones listed and left out; and on a terminal the progress still counts up.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -212,32 +209,9 @@ TEST_F(ImportParallelTest, ProgressCountsUpInOrder) {
     ASSERT_NO_FATAL_FAILURE(Jpeg("p1.jpg", "4000x3000", 5));
     ASSERT_TRUE(win16::test::WriteWholeFile(Photo("p2.jpg"), "not a photo\n"));
     for (int i = 3; i <= 6; ++i) ASSERT_NO_FATAL_FAILURE(Jpeg("p" + std::to_string(i) + ".jpg", "200x150", i));
-    std::string windir = "WIN16_WINDIR=" + windir_;
-    int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        int null = open("/dev/null", O_WRONLY);  // only stderr is the terminal
-        dup2(null, 1);
-        std::vector<std::string> args = {ORVANEL_IMPORT_BINARY, "--jobs", "4", "--size", "640x480", work_ / "photos"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        putenv(windir.data());
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    std::string terminal;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0) break;  // EIO once the child has gone
-        terminal.append(buf, static_cast<size_t>(n));
-    }
-    close(master);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 1) << terminal;
+    TerminalRun run = RunOnTerminal({"--jobs", "4", "--size", "640x480", work_ / "photos"}, windir_);
+    const std::string& terminal = run.terminal;
+    EXPECT_EQ(run.exitCode, 1) << terminal;
     size_t last = 0;
     for (int i = 1; i <= 6; ++i) {
         std::string step = "[" + std::to_string(i) + "/6] p" + std::to_string(i) + ".jpg";

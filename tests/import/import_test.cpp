@@ -4,10 +4,7 @@
 // shows each. Then the limits: sixteen photos, a corrupt one, files it did not make, a list that
 // cannot be written.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <pty.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -322,33 +319,9 @@ TEST_F(ImportTest, CommandLine) {
 TEST_F(ImportTest, ProgressOnATerminal) {
     ASSERT_NO_FATAL_FAILURE(MakeSmallPhotos(5));
     win16::test::WriteWholeFile(Photo("p03.png"), "not a png");
-    std::string windir = "WIN16_WINDIR=" + windir_;
-    int master = -1;
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // Only stderr is the terminal; stdout is dropped.
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        std::vector<std::string> args = {ORVANEL_IMPORT_BINARY, "--size", "640x480", work_ / "photos"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        putenv(windir.data());
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    std::string terminal;
-    char buf[4096];
-    for (;;) {
-        ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0) break;  // EIO once the child has gone
-        terminal.append(buf, static_cast<size_t>(n));
-    }
-    close(master);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 1) << terminal;
+    TerminalRun run = RunOnTerminal({"--size", "640x480", work_ / "photos"}, windir_);
+    const std::string& terminal = run.terminal;
+    EXPECT_EQ(run.exitCode, 1) << terminal;
     for (const char* step : {"[1/5] p01.png", "[2/5] p02.png", "[4/5] p04.png", "[5/5] p05.png"})
         EXPECT_NE(terminal.find(step), std::string::npos) << step << " in\n" << terminal;
     EXPECT_NE(terminal.find("\r\033[Korvanel-import: " + work_ / "photos/p03.png: not imported: "), std::string::npos)
