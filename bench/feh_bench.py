@@ -20,6 +20,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import saver_names  # noqa: E402
+
 SHOW = 24.0
 SIZES = [(1920, 1080), (3840, 2160)]
 
@@ -96,9 +99,7 @@ def main():
                 subprocess.run([magick, "-size", f"{w}x{h}", seed, "-type", "Palette", "-colors", "256", "-depth",
                                 "8", f"BMP3:{path}"], check=True, timeout=300, stdout=subprocess.DEVNULL)
             names.append(path)
-        with open(os.path.join(d, "control.ini"), "w", newline="") as f:
-            f.write("[ScreenSaver.ORVANEL]\r\nSpeed=10\r\nBITMAP1=p1.bmp\r\nBITMAP2=p2.bmp\r\nBITMAP3=p3.bmp\r\n"
-                    "BITMAP4=\r\n")
+        saver_names.write_settings(orvanel, d, 10, ["p1.bmp", "p2.bmp", "p3.bmp", ""])
         feh, sdl, sdl_client, headless = [], [], [], []
         unpaced, unpaced_client = [], []
         before = os.environ.get("ORVANEL_BEFORE")
