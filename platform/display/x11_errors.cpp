@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -45,6 +46,9 @@ int OnIoError(::Display* connection) {
 void X11KeepErrorHandlers() {
     XSetErrorHandler(OnError);
     XSetIOErrorHandler(OnIoError);
+    // A write to a server that has gone would otherwise end the process by SIGPIPE before Xlib
+    // sees the broken connection and calls OnIoError; ignored, the write fails and OnIoError runs.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 void X11SetErrorClaim(X11ErrorClaim claim, void* owner) {
