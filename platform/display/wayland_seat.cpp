@@ -110,8 +110,11 @@ struct SeatAccess {
         }
         // Only a first enter on the screen, before USER has a cursor, places it.
         if (seat->pointerIn && seat->place->screen && !owner.placed_) {
-            owner.cursorX_ = std::clamp((seat->sx - seat->place->ox) * seat->place->scaleX, 0.0, std::max(owner.screen_.width - 1.0, 0.0));
-            owner.cursorY_ = std::clamp((seat->sy - seat->place->oy) * seat->place->scaleY, 0.0, std::max(owner.screen_.height - 1.0, 0.0));
+            const double x = std::clamp((seat->sx - seat->place->ox) * seat->place->scaleX, 0.0, std::max(owner.screen_.width - 1.0, 0.0));
+            const double y = std::clamp((seat->sy - seat->place->oy) * seat->place->scaleY, 0.0, std::max(owner.screen_.height - 1.0, 0.0));
+            owner.startX_ = static_cast<int>(x);
+            owner.startY_ = static_cast<int>(y);
+            owner.travel_.PlacedAt(x, y);
             owner.placed_ = true;
             owner.entered_ = true;
         }
@@ -133,20 +136,11 @@ struct SeatAccess {
             owner.PointAt(*seat);
             return;
         }
-        const int oldX = static_cast<int>(owner.cursorX_), oldY = static_cast<int>(owner.cursorY_);
-        owner.cursorX_ = std::clamp(owner.cursorX_ + (nx - seat->sx) * seat->place->scaleX, 0.0, std::max(owner.screen_.width - 1.0, 0.0));
-        owner.cursorY_ = std::clamp(owner.cursorY_ + (ny - seat->sy) * seat->place->scaleY, 0.0, std::max(owner.screen_.height - 1.0, 0.0));
+        const double dx = (nx - seat->sx) * seat->place->scaleX, dy = (ny - seat->sy) * seat->place->scaleY;
         seat->sx = nx;
         seat->sy = ny;
         owner.placed_ = true;
-        const int newX = static_cast<int>(owner.cursorX_), newY = static_cast<int>(owner.cursorY_);
-        if (newX == oldX && newY == oldY) return;
-        Event e;
-        e.kind = EventKind::MouseMove;
-        e.x = newX;
-        e.y = newY;
-        e.time = kernel::Now();
-        owner.out_.push_back(e);
+        owner.Travel(dx, dy);
     }
     static void Button(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
         auto* seat = static_cast<WaylandSeats::Seat*>(data);
@@ -155,8 +149,7 @@ struct SeatAccess {
         if (which < 0 || !seat->pointerIn) return;  // side buttons: Windows 3.1 had none
         Event e;
         e.kind = state == WL_POINTER_BUTTON_STATE_PRESSED ? EventKind::ButtonDown : EventKind::ButtonUp;
-        e.x = static_cast<int>(owner.cursorX_);
-        e.y = static_cast<int>(owner.cursorY_);
+        e.relative = true;  // no travel: pressed where USER has the cursor
         e.button = which;
         e.time = kernel::Now();
         owner.out_.push_back(e);
@@ -233,18 +226,12 @@ WaylandSeats::WaylandSeats(Size screen, std::deque<Event>& out, PlaceOf placeOf,
     : screen_(screen),
       out_(out),
       placeOf_(std::move(placeOf)),
-      seatChanged_(std::move(seatChanged)),
-      cursorX_(screen.width / 2),
-      cursorY_(screen.height / 2) {}
+      seatChanged_(std::move(seatChanged)) {}
 
 WaylandSeats::~WaylandSeats() = default;
 
 void WaylandSeats::SetScreen(Size screen) {
     screen_ = screen;
-    if (!entered_) {
-        cursorX_ = screen.width / 2;
-        cursorY_ = screen.height / 2;
-    }
 }
 
 void WaylandSeats::Add(wl_registry* registry, uint32_t name, uint32_t version) {
@@ -284,8 +271,8 @@ bool WaylandSeats::Pointer(int& x, int& y) {
     const bool known = entered_;
     placed_ = true;  // USER has a cursor from now on: enters no longer place it
     if (!known) return false;
-    x = static_cast<int>(cursorX_);
-    y = static_cast<int>(cursorY_);
+    x = startX_;
+    y = startY_;
     return true;
 }
 
@@ -293,28 +280,44 @@ void WaylandSeats::PointAt(Seat& seat) {
     // Asked again: the window may show another part of the screen since the pointer came in.
     if (auto place = placeOf_(seat.under)) seat.place = place;
     const SurfacePlace& place = *seat.place;
-    const int oldX = static_cast<int>(cursorX_), oldY = static_cast<int>(cursorY_);
-    cursorX_ = std::clamp(std::floor((seat.sx - place.ox) * place.scaleX), 0.0, std::max(screen_.width - 1.0, 0.0));
-    cursorY_ = std::clamp(std::floor((seat.sy - place.oy) * place.scaleY), 0.0, std::max(screen_.height - 1.0, 0.0));
-    const bool first = !placed_;
+    const int x = static_cast<int>(std::clamp(std::floor((seat.sx - place.ox) * place.scaleX), 0.0, std::max(screen_.width - 1.0, 0.0)));
+    const int y = static_cast<int>(std::clamp(std::floor((seat.sy - place.oy) * place.scaleY), 0.0, std::max(screen_.height - 1.0, 0.0)));
+    const bool first = !placed_, same = pointed_ && x == pointedX_ && y == pointedY_;
     placed_ = true;
+    pointed_ = true;
+    pointedX_ = x;
+    pointedY_ = y;
+    travel_.Whole();  // relative motion after it goes on from this pixel
     if (first) {
-        entered_ = true;  // USER starts with the cursor here
+        startX_ = x;  // USER starts with the cursor here
+        startY_ = y;
+        entered_ = true;
         return;
     }
-    const int newX = static_cast<int>(cursorX_), newY = static_cast<int>(cursorY_);
-    if (newX == oldX && newY == oldY) return;
+    if (same) return;
     Event e;
     e.kind = EventKind::MouseMove;
-    e.x = newX;
-    e.y = newY;
+    e.x = x;
+    e.y = y;
+    e.time = kernel::Now();
+    out_.push_back(e);
+}
+
+void WaylandSeats::Travel(double dx, double dy) {
+    Event e;
+    if (!travel_.Move(dx, dy, e.x, e.y)) return;
+    pointed_ = false;  // the cursor left the pixel a window's pointer was last reported on
+    e.kind = EventKind::MouseMove;
+    e.relative = true;
     e.time = kernel::Now();
     out_.push_back(e);
 }
 
 void WaylandSeats::CursorAt(int x, int y) {
-    cursorX_ = x;
-    cursorY_ = y;
+    // USER has the cursor on this pixel now: a window's pointer is reported again when it moves,
+    // even within the pixel it was last reported on.
+    pointed_ = pointedX_ == x && pointedY_ == y && pointed_;
+    travel_.Whole();
     placed_ = true;
 }
 

@@ -4,18 +4,20 @@
 // follows the compositor's rate and delay. Keys held when the keyboard leaves the saver's
 // surfaces are let go, so no modifier stays down in USER.
 //
-// Pointer: the cursor travels only by the pointer's motion. Wayland gives positions only within
-// the client's own surfaces and only from the moment the pointer enters one, and a compositor
-// may send a fresh enter at another place while the pointer rests (when a surface is shown or
-// changes size); so an enter never moves the cursor, it only sets where the next motion is
-// measured from. The first enter on the screen's surface before USER starts places the cursor
-// there (PointerPosition). Wayland has no warp: the program's SetCursorPos moves the cursor as
-// USER sees it, and motion goes on from there, but the pointer on the desktop stays.
+// Pointer: the cursor travels only by the pointer's motion, reported as travel in screen pixels;
+// USER alone keeps where the cursor is. Wayland gives positions only within the client's own
+// surfaces and only from the moment the pointer enters one, and a compositor may send a fresh
+// enter at another place while the pointer rests (when a surface is shown or changes size); so
+// an enter is no travel, it only sets where the next motion is measured from. The first enter on
+// the screen's surface before USER starts places the cursor there (PointerPosition). Wayland has
+// no warp: the program's SetCursorPos moves the cursor as USER sees it, and motion goes on from
+// there, but the pointer on the desktop stays.
 #pragma once
 
 #include <wayland-client.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -41,6 +43,33 @@ struct SurfacePlace {
     bool absolute = false;
 };
 
+// Motion in screen pixels, which USER's cursor takes in whole pixels: the fraction that slow
+// motion leaves is kept, so many small motions add up to pixels. The fraction is the cursor's
+// place within its pixel, as the pointer has moved it.
+class PointerTravel {
+public:
+    // The cursor is on a whole pixel: USER started it there or the program put it there.
+    void Whole() { fx_ = fy_ = 0; }
+    // The cursor was placed at (x, y) in screen pixels, fraction and all.
+    void PlacedAt(double x, double y) {
+        fx_ = x - std::floor(x);
+        fy_ = y - std::floor(y);
+    }
+    // Motion of (dx, dy) screen pixels: the whole pixels the cursor travels; false for none.
+    bool Move(double dx, double dy, int& x, int& y) {
+        const double tx = fx_ + dx, ty = fy_ + dy;
+        const double wx = std::floor(tx), wy = std::floor(ty);
+        fx_ = tx - wx;
+        fy_ = ty - wy;
+        x = static_cast<int>(wx);
+        y = static_cast<int>(wy);
+        return x != 0 || y != 0;
+    }
+
+private:
+    double fx_ = 0, fy_ = 0;  // in [0, 1)
+};
+
 class WaylandSeats {
 public:
     using Clock = std::chrono::steady_clock;
@@ -54,7 +83,7 @@ public:
     WaylandSeats(const WaylandSeats&) = delete;
     WaylandSeats& operator=(const WaylandSeats&) = delete;
 
-    // The screen's size, once the display knows it; the cursor starts at its centre.
+    // The screen's size, once the display knows it.
     void SetScreen(Size screen);
 
     // Registry globals named wl_seat.
@@ -82,6 +111,8 @@ private:
 
     // A window's pointer at the seat's surface position: USER's cursor goes there.
     void PointAt(Seat& seat);
+    // The travel of the cursor by (dx, dy) screen pixels, reported if it reaches a whole pixel.
+    void Travel(double dx, double dy);
 
     Size screen_;
     std::deque<Event>& out_;
@@ -91,8 +122,13 @@ private:
     wl_surface* cursorPicture_ = nullptr;
     int hotX_ = 0, hotY_ = 0;
 
-    // The cursor as USER has it, in screen pixels with the fraction motion left.
-    double cursorX_, cursorY_;
+    PointerTravel travel_;
+    // Where a first enter placed the cursor, for USER to start it there.
+    int startX_ = 0, startY_ = 0;
+    // A window's pointer: the screen pixel last reported, which the next is reported only if it
+    // leaves; none after the program put the cursor elsewhere.
+    bool pointed_ = false;
+    int pointedX_ = 0, pointedY_ = 0;
     bool placed_ = false;   // USER's cursor is known (started, or placed by a first enter)
     bool entered_ = false;  // a first enter placed it before USER asked
 };

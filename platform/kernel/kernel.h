@@ -13,7 +13,8 @@
 
 namespace win16::kernel {
 
-// Platform settings, read once from the WIN16_* environment variables.
+// Platform settings, read once from the WIN16_* environment variables (and the window an X
+// screen saver host hands in).
 struct PlatformSettings {
     std::string windowsDir;   // WIN16_WINDIR; default: $XDG_CONFIG_HOME/orvanel (~/.config/orvanel)
     bool windowsDirIsDefault = false;  // made (0700) on the first write when missing
@@ -29,6 +30,10 @@ struct PlatformSettings {
     // (7680 x 4320, 24 bits) takes about 233 MB: its file in a global block, its bitmap's pixels.
     uint64_t memoryLimit = uint64_t{512} << 20;
     bool plainRows = false;   // WIN16_PLAIN_ROWS=1: DIB rows converted by the plain loops only, no fast paths
+    // WIN16_WINDOW, else XSCREENSAVER_WINDOW: an X window to draw into, as given (the session
+    // parses it and says what is wrong with it); empty when not set.
+    std::string window;
+    std::string xscreensaverWindow;
 };
 const PlatformSettings& Settings();
 // Tests and the driver may replace the settings before the platform starts.

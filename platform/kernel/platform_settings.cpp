@@ -125,6 +125,8 @@ PlatformSettings SettingsFromEnvironment() {
                          static_cast<unsigned long long>(s.memoryLimit));
         }
     }
+    s.window = Env("WIN16_WINDOW");
+    s.xscreensaverWindow = Env("XSCREENSAVER_WINDOW");
     std::string plainRows = Env("WIN16_PLAIN_ROWS");
     if (plainRows == "1") {
         s.plainRows = true;

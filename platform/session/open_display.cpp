@@ -2,6 +2,7 @@
 #include "session/open_display.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "display/headless_display.h"
 #include "display/sdl_display.h"
@@ -56,6 +57,16 @@ DisplayChoice OpenHeadless(const kernel::PlatformSettings& settings) {
     return value && *value;
 }
 
+// The window variables as the settings read them, for ChooseWindow; null for one not set.
+[[maybe_unused]] EnvironmentLookup WindowSettings(const kernel::PlatformSettings& settings) {
+    return [&settings](const char* name) -> const char* {
+        const std::string* value = std::string_view(name) == "WIN16_WINDOW"          ? &settings.window
+                                   : std::string_view(name) == "XSCREENSAVER_WINDOW" ? &settings.xscreensaverWindow
+                                                                                     : nullptr;
+        return value && !value->empty() ? value->c_str() : nullptr;
+    };
+}
+
 #ifdef WIN16_HAVE_WAYLAND
 DisplayChoice OpenWayland(const kernel::PlatformSettings& settings, const DisplayRequest& request, std::string& error) {
     display::WaylandOptions options;
@@ -71,9 +82,9 @@ DisplayChoice OpenWayland(const kernel::PlatformSettings& settings, const Displa
 
 // The native display is the default on a Wayland desktop unless another program's (X) window
 // is to be drawn into.
-bool WaylandByDefault(const DisplayRequest& request) {
-    return Set("WAYLAND_DISPLAY") && !request.window.windowId && !request.window.root && !Set("WIN16_WINDOW") &&
-           !Set("XSCREENSAVER_WINDOW");
+bool WaylandByDefault(const kernel::PlatformSettings& settings, const DisplayRequest& request) {
+    return Set("WAYLAND_DISPLAY") && !request.window.windowId && !request.window.root && settings.window.empty() &&
+           settings.xscreensaverWindow.empty();
 }
 #endif
 
@@ -90,7 +101,7 @@ DisplayChoice OpenSdl(const kernel::PlatformSettings& settings, const DisplayReq
 #else
     RootLookup root;
 #endif
-    WindowChoice window = ChooseWindow(request.window, [](const char* name) { return std::getenv(name); }, root);
+    WindowChoice window = ChooseWindow(request.window, WindowSettings(settings), root);
     if (window.exitCode) return Failure(window.exitCode, window.error);
     options.foreignWindow = window.window;
     options.pace = settings.pace;
@@ -121,7 +132,7 @@ DisplayChoice OpenDisplay(const kernel::PlatformSettings& settings, const Displa
     if (name != "sdl" && name != "wayland" && !name.empty())
         return Failure(1, "orvanel: unknown display '" + name + "' (WIN16_DISPLAY is headless, wayland or sdl)");
 #ifdef WIN16_HAVE_WAYLAND
-    if (name == "wayland" || (name.empty() && WaylandByDefault(request))) {
+    if (name == "wayland" || (name.empty() && WaylandByDefault(settings, request))) {
         std::string error;
         DisplayChoice choice = OpenWayland(settings, request, error);
         if (choice.display) return choice;

@@ -23,7 +23,8 @@ using win16::kernel::SettingsFromEnvironment;
 class EnvironmentTest : public ::testing::Test {
 protected:
     static constexpr const char* kVariables[] = {"WIN16_WINDIR", "WIN16_SYSDIR", "WIN16_SCREEN", "WIN16_MEMORY",
-                                                 "WIN16_DISPLAY", "WIN16_PLAIN_ROWS", "WIN16_PACE", "HOME", "XDG_CONFIG_HOME"};
+                                                 "WIN16_DISPLAY", "WIN16_PLAIN_ROWS", "WIN16_PACE", "HOME", "XDG_CONFIG_HOME",
+                                                 "WIN16_WINDOW", "XSCREENSAVER_WINDOW"};
     void SetUp() override {
         for (const char* v : kVariables) {
             const char* value = getenv(v);
@@ -144,6 +145,33 @@ TEST_F(EnvironmentTest, PacingIsOffOnlyForZero) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
         Set("WIN16_PACE", c.value);
         EXPECT_EQ(SettingsFromEnvironment().pace, c.pace);
+    }
+}
+
+// The window to draw into is read with the other settings, each variable on its own and as it is
+// given: the session chooses between them and names a value that is no window id.
+TEST_F(EnvironmentTest, TheWindowVariablesAsGiven) {
+    const struct {
+        const char* what;
+        const char* window;        // WIN16_WINDOW; nullptr: unset
+        const char* xscreensaver;  // XSCREENSAVER_WINDOW
+        const char* wantWindow;
+        const char* wantXscreensaver;
+    } cases[] = {
+        {"neither", nullptr, nullptr, "", ""},
+        {"ours", "0x42", nullptr, "0x42", ""},
+        {"xscreensaver's", nullptr, "66", "", "66"},
+        {"both, kept apart", "0x42", "0x43", "0x42", "0x43"},
+        {"not a window id, kept for the message", "window", " 0x43", "window", " 0x43"},
+        {"empty is as unset", "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Set("WIN16_WINDOW", c.window);
+        Set("XSCREENSAVER_WINDOW", c.xscreensaver);
+        PlatformSettings s = SettingsFromEnvironment();
+        EXPECT_EQ(s.window, c.wantWindow);
+        EXPECT_EQ(s.xscreensaverWindow, c.wantXscreensaver);
     }
 }
 

@@ -96,5 +96,35 @@ TEST(PlatformOptionsRun, AMissingOrBadWindowIdEndsWith2BeforeTheProgramRuns) {
     }
 }
 
+// A window variable that names no window ends the run with 2 and says which, before any display
+// is opened: the variables come through the platform settings to the session's choice of window.
+TEST(PlatformOptionsRun, ABadWindowVariableEndsWith2BeforeTheProgramRuns) {
+    const struct {
+        std::vector<std::pair<std::string, std::string>> env;
+        std::string message;
+    } cases[] = {
+        {{{"WIN16_WINDOW", "window"}}, "orvanel: WIN16_WINDOW='window' is not a window id (0x... or decimal)\n"},
+        {{{"XSCREENSAVER_WINDOW", "0xnope"}}, "orvanel: XSCREENSAVER_WINDOW='0xnope' is not a window id (0x... or decimal)\n"},
+        {{{"WIN16_WINDOW", "0"}, {"XSCREENSAVER_WINDOW", "0x43"}}, "orvanel: WIN16_WINDOW='0' is not a window id (0x... or decimal)\n"},
+        {{{"WIN16_WINDOW", ""}, {"XSCREENSAVER_WINDOW", "x"}}, "orvanel: XSCREENSAVER_WINDOW='x' is not a window id (0x... or decimal)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        test::TempDir win;
+        RunOptions options;
+        options.args = {"/s"};
+        options.windowsDir = win.Path();
+        options.scripted = false;
+        options.timeoutSeconds = 20;
+        options.env = {{"WIN16_DISPLAY", "sdl"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+        options.env.insert(options.env.end(), c.env.begin(), c.env.end());
+        RunResult r = RunOrvanel(options);
+        if (r.err.find("this build has no SDL display") != std::string::npos) GTEST_SKIP() << "built without SDL";
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 }  // namespace
 }  // namespace win16::test
