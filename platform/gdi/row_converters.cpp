@@ -71,10 +71,7 @@ template <int pick>
     }
 }
 
-// Sixty-four pixels at a time where the processor permutes bytes across a 64-byte register
-// (AVX-512 VBMI): each of blue, green and red is a look-up in 256 bytes held in four registers.
-// A look-up a pixel from memory bounds the plain loop at about a cycle a pixel, more than
-// storing the pixels costs. Returns the pixels done.
+// A colour table's blue, green and red bytes (SplitPlanes) in four registers each.
 struct PermuteTable {
     __m512i bytes[3][4];
     [[gnu::target("avx512f"), gnu::always_inline]] explicit PermuteTable(const uint8_t (&planes)[3][256]) {
@@ -90,6 +87,11 @@ struct PermuteTable {
                                               _mm512_permutex2var_epi8(bytes[c][2], index, bytes[c][3]));
     }
 };
+
+// Sixty-four pixels at a time where the processor permutes bytes across a 64-byte register
+// (AVX-512 VBMI): each of blue, green and red is a look-up in 256 bytes held in four registers.
+// A look-up a pixel from memory bounds the plain loop at about a cycle a pixel, more than
+// storing the pixels costs. Returns the pixels done.
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]] int Row8Permuted(const uint8_t* s, int n, const Tables& t,
                                                                  bool stream, uint32_t* d) {
     const PermuteTable table(t.planes);
@@ -302,10 +304,12 @@ void SplitPlanes(const uint32_t* lut, uint8_t (&planes)[3][256]) {
         Interleave(plane, px);
         int k = 0;
         if (stream)  // whole lines still past the caches: a plain store would read the line in
-            for (; k < 4 && i + 16 * k + 16 <= n; ++k) _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i + 16 * k), px[k]);
+            for (; k < 4 && i + 16 * k + 16 <= n; ++k)
+                _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i + 16 * k), px[k]);
         for (; k < 4 && i + 16 * k < n; ++k) {
             const int left = n - i - 16 * k;
-            _mm512_mask_storeu_epi32(d + i + 16 * k, static_cast<__mmask16>(left >= 16 ? 0xFFFF : (1u << left) - 1), px[k]);
+            const auto mask = static_cast<__mmask16>(left >= 16 ? 0xFFFF : (1u << left) - 1);
+            _mm512_mask_storeu_epi32(d + i + 16 * k, mask, px[k]);
         }
     }
 }
