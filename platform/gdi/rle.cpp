@@ -7,9 +7,10 @@
 // whole, in wide stores that may pass its end, with no clipping a pixel and no look-up. Then the
 // stretches of the row that its commands drew are looked up and stored in the destination, cut
 // to it once, as the plain conversion converts a row of 8-bit indices (past the caches for
-// pictures larger than them). Elsewhere, and for small pictures, the stream is decoded straight
-// into the destination's rows (DecodeInPlace): two passes over a row without wide registers cost
-// more than they save. Either way pixels the stream skips are never touched, so memory that is
+// pictures larger than them). Elsewhere, for small pictures, and where the row conversions may
+// not take the permutes (AllowRowPaths, WIN16_PLAIN_ROWS), the stream is decoded straight into
+// the destination's rows (DecodeInPlace): two passes over a row without wide registers cost more
+// than they save. Either way pixels the stream skips are never touched, so memory that is
 // still fresh keeps its zero pages, and what falls outside the destination or the band of scans
 // is decoded and dropped.
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "dib.h"
 #include "draw_target.h"
 #include "objects.h"
+#include "row_converters.h"
 #include "stream_store.h"
 
 namespace win16::gdi {
@@ -254,21 +256,15 @@ template <bool kRle4, typename Pixels>
 
 // The two steps in AVX-512 registers: a command is one store of 64 indices for every 64 of its
 // pixels (RLE4's nibbles spread to bytes on the way), and the look-up is the plain 8-bit
-// conversion's (row_converters.cpp, Row8Permuted): the colour table split into its blue, green and red
-// bytes once per picture, each 256 bytes in four registers, two-register byte permutes for 64
-// pixels, which RLE4's indices 0..15 go through as well. Here the full-mask forms of the
-// intrinsics: GCC 12 warns about the unmasked ones' undefined operand.
+// conversion's byte permutes (row_converters.h, PermuteIndices8), through the colour table split
+// into its blue, green and red bytes once per picture, which RLE4's indices 0..15 go through as
+// well. Here the full-mask forms of the intrinsics: GCC 12 warns about the unmasked ones'
+// undefined operand.
 struct WidePixels {
     using Cell = uint8_t;
     const uint32_t* lut;
-    __m512i planes[3][4];
-    [[RLE_WIDE]] explicit WidePixels(const uint32_t* l) : lut(l) {
-        alignas(64) uint8_t bytes[3][256];
-        for (unsigned i = 0; i < 256; ++i)
-            for (unsigned c = 0; c < 3; ++c) bytes[c][i] = static_cast<uint8_t>(lut[i] >> (8 * c));
-        for (int c = 0; c < 3; ++c)
-            for (int k = 0; k < 4; ++k) planes[c][k] = _mm512_load_si512(bytes[c] + 64 * k);
-    }
+    alignas(64) uint8_t planes[3][256];
+    explicit WidePixels(const uint32_t* l) : lut(l) { SplitPlanes(lut, planes); }
     // Sixty-four indices from the 64 (RLE4: 32) bytes `b`, high nibble first.
     template <bool kRle4>
     [[RLE_WIDE, gnu::always_inline]] static inline __m512i Indices(__m512i b) {
@@ -301,53 +297,8 @@ struct WidePixels {
         for (unsigned i = 0, b = 0; i < count; i += 64, b += kBytes)
             _mm512_storeu_si512(d + i, Indices<kRle4>(_mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, std::min(bytes - b, kBytes)), in + b)));
     }
-    // Sixty-four pixels from their blue, green and red bytes, interleaved into 0x00RRGGBB: each
-    // unpack works within 16-byte lanes, so q[k] lane L holds pixels 16L + 4k .. 16L + 4k + 3, and
-    // the lanes are then put in order.
-    template <int pick>
-    [[RLE_WIDE, gnu::always_inline]] static inline __m512i Lanes(__m512i a, __m512i b) {
-        return _mm512_maskz_shuffle_i64x2(0xFF, a, b, pick);
-    }
-    [[RLE_WIDE, gnu::always_inline]] inline void Look(__m512i index, __m512i out[4]) const {
-        const __mmask64 upper = _mm512_movepi8_mask(index);  // indices 128..255
-        __m512i plane[3];
-        for (int c = 0; c < 3; ++c)
-            plane[c] = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(planes[c][0], index, planes[c][1]),
-                                              _mm512_permutex2var_epi8(planes[c][2], index, planes[c][3]));
-        const __m512i zero = _mm512_setzero_si512();
-        const __m512i bgLo = _mm512_unpacklo_epi8(plane[0], plane[1]), bgHi = _mm512_unpackhi_epi8(plane[0], plane[1]);
-        const __m512i rLo = _mm512_unpacklo_epi8(plane[2], zero), rHi = _mm512_unpackhi_epi8(plane[2], zero);
-        const __m512i q0 = _mm512_unpacklo_epi16(bgLo, rLo), q1 = _mm512_unpackhi_epi16(bgLo, rLo);
-        const __m512i q2 = _mm512_unpacklo_epi16(bgHi, rHi), q3 = _mm512_unpackhi_epi16(bgHi, rHi);
-        const __m512i a01 = Lanes<0x44>(q0, q1), b01 = Lanes<0x44>(q2, q3);
-        const __m512i a23 = Lanes<0xEE>(q0, q1), b23 = Lanes<0xEE>(q2, q3);
-        out[0] = Lanes<0x88>(a01, b01), out[1] = Lanes<0xDD>(a01, b01);
-        out[2] = Lanes<0x88>(a23, b23), out[3] = Lanes<0xDD>(a23, b23);
-    }
-    [[RLE_WIDE]] inline void Convert(const uint8_t* s, int n, bool stream, uint32_t* d) const {
-        int i = 0;
-        if (stream)
-            for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 63); ++i) d[i] = lut[s[i]];
-        __m512i px[4];
-        for (; i + 64 <= n; i += 64) {
-            Look(_mm512_loadu_si512(s + i), px);
-            for (int k = 0; k < 4; ++k) {
-                if (stream)
-                    _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i + 16 * k), px[k]);
-                else
-                    _mm512_storeu_si512(d + i + 16 * k, px[k]);
-            }
-        }
-        if (i < n) {  // the last few (the indices past them are the buffer's)
-            Look(_mm512_loadu_si512(s + i), px);
-            int k = 0;
-            if (stream)  // whole lines still past the caches: a plain store would read the line in
-                for (; k < 4 && i + 16 * k + 16 <= n; ++k)
-                    _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i + 16 * k), px[k]);
-            for (; k < 4 && i + 16 * k < n; ++k)
-                _mm512_mask_storeu_epi32(d + i + 16 * k, static_cast<__mmask16>(_bzhi_u32(0xFFFF, n - i - 16 * k)), px[k]);
-        }
-    }
+    // The row buffer holds the indices read past `n` (kSlack).
+    void Convert(const uint8_t* s, int n, bool stream, uint32_t* d) const { PermuteIndices8(s, n, planes, lut, stream, d); }
 };
 
 template <bool kRle4>
@@ -382,12 +333,15 @@ void ConvertRle(const DibInfo& info, const uint8_t* bits, UINT first, UINT lines
                      info.width == dst.width && info.height == dst.height;
     // Past a few megabytes the bitmap outgrows the caches, as for the plain conversion (dib.cpp).
     const long long pixels = static_cast<long long>(hi - lo) * lines;
-    o.stream = !mono && pixels * 4 >= (4 << 20);
+    // The row paths' switch (AllowRowPaths, WIN16_PLAIN_ROWS) covers these too: without the
+    // permutes the stream is decoded in place, and without streamed stores none are made.
+    const unsigned allowed = AllowedRowPaths();
+    o.stream = !mono && (allowed & kRowStream) && pixels * 4 >= (4 << 20);
     const bool rle4 = info.compression == BI_RLE4;
     Stop stop;
 #if defined(__x86_64__)
     // The registers' tables pay for themselves from a few thousand pixels on.
-    if (kHaveWide && pixels >= 8192) {
+    if (kHaveWide && (allowed & kRowPermute8) && pixels >= 8192) {
         // Columns past those that land in dst are dropped: x stops one past them, so no stream
         // overflows it and the row buffer is no wider than dst needs.
         const int far = hi + 1;

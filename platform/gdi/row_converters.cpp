@@ -26,10 +26,6 @@ void BuildBytes(int bits, const uint32_t* lut, Tables& t) {
             t.pixels4[b][0] = lut[b >> 4], t.pixels4[b][1] = lut[b & 15];
     }
 }
-void BuildPlanes(const uint32_t* lut, Tables& t) {
-    for (unsigned i = 0; i < 256; ++i)
-        for (unsigned c = 0; c < 3; ++c) t.planes[c][i] = static_cast<uint8_t>(lut[i] >> (8 * c));
-}
 
 void Row1(const uint8_t* s, int n, const uint32_t* lut, const Tables& t, uint32_t* d) {
     int i = 0;
@@ -50,9 +46,8 @@ template <int pick>
 }
 // Sixty-four pixels from their blue, green and red bytes, interleaved into 0x00RRGGBB: each
 // unpack works within 16-byte lanes, so q[k] lane L holds pixels 16L + 4k .. 16L + 4k + 3, and
-// the lanes are then put in order. `d` must be 64-byte aligned when streaming.
-[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline void StorePlanes(const __m512i plane[3], bool stream,
-                                                                                uint32_t* d) {
+// the lanes are then put in order.
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline void Interleave(const __m512i plane[3], __m512i out[4]) {
     const __m512i zero = _mm512_setzero_si512();
     const __m512i bgLo = _mm512_unpacklo_epi8(plane[0], plane[1]), bgHi = _mm512_unpackhi_epi8(plane[0], plane[1]);
     const __m512i rLo = _mm512_unpacklo_epi8(plane[2], zero), rHi = _mm512_unpackhi_epi8(plane[2], zero);
@@ -60,8 +55,14 @@ template <int pick>
     const __m512i q2 = _mm512_unpacklo_epi16(bgHi, rHi), q3 = _mm512_unpackhi_epi16(bgHi, rHi);
     const __m512i a01 = Lanes<0x44>(q0, q1), b01 = Lanes<0x44>(q2, q3);
     const __m512i a23 = Lanes<0xEE>(q0, q1), b23 = Lanes<0xEE>(q2, q3);
-    const __m512i out[4] = {Lanes<0x88>(a01, b01), Lanes<0xDD>(a01, b01), Lanes<0x88>(a23, b23),
-                            Lanes<0xDD>(a23, b23)};
+    out[0] = Lanes<0x88>(a01, b01), out[1] = Lanes<0xDD>(a01, b01);
+    out[2] = Lanes<0x88>(a23, b23), out[3] = Lanes<0xDD>(a23, b23);
+}
+// The same, stored at `d`, which must be 64-byte aligned when streaming.
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline void StorePlanes(const __m512i plane[3], bool stream,
+                                                                                uint32_t* d) {
+    __m512i out[4];
+    Interleave(plane, out);
     for (int k = 0; k < 4; ++k) {
         if (stream)
             _mm512_stream_si512(reinterpret_cast<__m512i*>(d + 16 * k), out[k]);
@@ -70,23 +71,34 @@ template <int pick>
     }
 }
 
+// A colour table's blue, green and red bytes (SplitPlanes) in four registers each.
+struct PermuteTable {
+    __m512i bytes[3][4];
+    [[gnu::target("avx512f"), gnu::always_inline]] explicit PermuteTable(const uint8_t (&planes)[3][256]) {
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 4; ++k) bytes[c][k] = _mm512_load_si512(planes[c] + 64 * k);
+    }
+    // The blue, green and red bytes of 64 indices.
+    [[gnu::target("avx512f,avx512bw,avx512vbmi"), gnu::always_inline]] inline void Look(__m512i index,
+                                                                                       __m512i plane[3]) const {
+        const __mmask64 upper = _mm512_movepi8_mask(index);  // indices 128..255
+        for (int c = 0; c < 3; ++c)
+            plane[c] = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(bytes[c][0], index, bytes[c][1]),
+                                              _mm512_permutex2var_epi8(bytes[c][2], index, bytes[c][3]));
+    }
+};
+
 // Sixty-four pixels at a time where the processor permutes bytes across a 64-byte register
 // (AVX-512 VBMI): each of blue, green and red is a look-up in 256 bytes held in four registers.
 // A look-up a pixel from memory bounds the plain loop at about a cycle a pixel, more than
 // storing the pixels costs. Returns the pixels done.
 [[gnu::target("avx512f,avx512bw,avx512vbmi")]] int Row8Permuted(const uint8_t* s, int n, const Tables& t,
                                                                  bool stream, uint32_t* d) {
-    __m512i table[3][4];
-    for (int c = 0; c < 3; ++c)
-        for (int k = 0; k < 4; ++k) table[c][k] = _mm512_load_si512(t.planes[c] + 64 * k);
+    const PermuteTable table(t.planes);
     int i = 0;
     for (; i + 64 <= n; i += 64) {
-        const __m512i index = _mm512_loadu_si512(s + i);
-        const __mmask64 upper = _mm512_movepi8_mask(index);  // indices 128..255
         __m512i plane[3];
-        for (int c = 0; c < 3; ++c)
-            plane[c] = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(table[c][0], index, table[c][1]),
-                                              _mm512_permutex2var_epi8(table[c][2], index, table[c][3]));
+        table.Look(_mm512_loadu_si512(s + i), plane);
         StorePlanes(plane, stream, d + i);
     }
     return i;
@@ -268,6 +280,41 @@ const char* RowPathName(unsigned path) {
     }
 }
 
+void SplitPlanes(const uint32_t* lut, uint8_t (&planes)[3][256]) {
+    for (unsigned i = 0; i < 256; ++i)
+        for (unsigned c = 0; c < 3; ++c) planes[c][i] = static_cast<uint8_t>(lut[i] >> (8 * c));
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx512f,avx512bw,avx512vbmi")]] void PermuteIndices8(const uint8_t* s, int n,
+                                                                     const uint8_t (&planes)[3][256],
+                                                                     const uint32_t* lut, bool stream, uint32_t* d) {
+    const PermuteTable table(planes);
+    int i = 0;
+    if (stream)
+        for (; i < n && !Aligned64(d + i); ++i) d[i] = lut[s[i]];
+    __m512i plane[3];
+    for (; i + 64 <= n; i += 64) {
+        table.Look(_mm512_loadu_si512(s + i), plane);
+        StorePlanes(plane, stream, d + i);
+    }
+    if (i < n) {  // the last few: the indices past them are the caller's
+        table.Look(_mm512_loadu_si512(s + i), plane);
+        __m512i px[4];
+        Interleave(plane, px);
+        int k = 0;
+        if (stream)  // whole lines still past the caches: a plain store would read the line in
+            for (; k < 4 && i + 16 * k + 16 <= n; ++k)
+                _mm512_stream_si512(reinterpret_cast<__m512i*>(d + i + 16 * k), px[k]);
+        for (; k < 4 && i + 16 * k < n; ++k) {
+            const int left = n - i - 16 * k;
+            const auto mask = static_cast<__mmask16>(left >= 16 ? 0xFFFF : (1u << left) - 1);
+            _mm512_mask_storeu_epi32(d + i + 16 * k, mask, px[k]);
+        }
+    }
+}
+#endif
+
 RowConverter::RowConverter(int bits, const uint32_t* lut, long long pixels, bool mayStream)
     : convert_(ConverterFor(bits)), lut_(lut) {
     const unsigned allowed = AllowedRowPaths();
@@ -283,7 +330,7 @@ RowConverter::RowConverter(int bits, const uint32_t* lut, long long pixels, bool
     if (mayStream && pixels * 4 >= (4 << 20)) paths |= kRowStream;
     tables_.paths = paths & allowed;
     if (tables_.paths & kRowBytes) BuildBytes(bits, lut, tables_);
-    if (tables_.paths & (kRowShuffle4 | kRowPermute8)) BuildPlanes(lut, tables_);
+    if (tables_.paths & (kRowShuffle4 | kRowPermute8)) SplitPlanes(lut, tables_.planes);
 }
 
 RowConverter::~RowConverter() {

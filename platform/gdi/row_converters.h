@@ -31,6 +31,15 @@ void AllowRowPaths(unsigned paths);
 // "bytes", "words"...; one path.
 const char* RowPathName(unsigned path);
 
+// A colour table (256 entries) split into its blue, green and red bytes, for the byte permutes.
+void SplitPlanes(const uint32_t* lut, uint8_t (&planes)[3][256]);
+// The 8-bit conversion's byte permutes (kRowPermute8, x86-64 only) for rows of indices that a
+// caller holds in a buffer of its own, as the run-length decoder does: the first `n` indices at
+// `s` through `lut`, split into `planes` (64-byte aligned), into `d`, past the caches when
+// `stream`. The last group reads up to 63 indices past `n`, which `s` must hold, and stores `n`.
+void PermuteIndices8(const uint8_t* s, int n, const uint8_t (&planes)[3][256], const uint32_t* lut, bool stream,
+                     uint32_t* d);
+
 // The conversion of one picture's rows of `bits` bits a pixel through `lut` (colour index to
 // pixel, 256 entries, read as long as the converter lives). What its fast paths need is worked
 // out once, for `pixels` pixels in all; past a few megabytes, unless `mayStream` is false, the

@@ -85,7 +85,8 @@ TEST_F(BitmapReuseTest, WholeConversionWritesEveryPixel) {
 
 // A run-length picture of the bitmap's size clears only what its stream skips, instead of the
 // whole reused bitmap first: the skipped pixels (after an early end of line, across deltas within
-// a row and over rows, after the end of the picture or of the stream) must still be black.
+// a row and over rows, after the end of the picture or of the stream) must still be black, by
+// every way of converting rows the processor has (the plain loops: the in-place decoder).
 TEST_F(BitmapReuseTest, RunLengthPictureLeavesWhatItSkipsBlack) {
     const std::vector<Rgb> table = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     struct Painted {
@@ -106,10 +107,14 @@ TEST_F(BitmapReuseTest, RunLengthPictureLeavesWhatItSkipsBlack) {
          {6, 0x12, 0, 0, 0, 4, 0x31, 0x23},
          {{0, 0, 1}, {1, 0, 2}, {2, 0, 1}, {3, 0, 2}, {4, 0, 1}, {5, 0, 2}, {0, 1, 3}, {1, 1, 1}, {2, 1, 2}, {3, 1, 3}}},
     };
+    for (const RowPathSet& set : RowPathSets())
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(set.name + ": " + c.name);
+        RowPathsAllowed allowed(set.paths);
         MakeAndDeleteWhiteBitmap(sdc);
+        const long reusedBefore = win16::gdi::PixelPoolState().reused;
         HBITMAP bitmap = CreateCompatibleBitmap(sdc, kSide, kSide);
+        ASSERT_EQ(win16::gdi::PixelPoolState().reused, reusedBefore + 1) << "the bitmap got fresh memory";
         Dib dib = MakeHeader(kSide, kSide, c.compression == BI_RLE8 ? 8 : 4, static_cast<int>(table.size()), c.compression);
         dib.header().biSizeImage = static_cast<DWORD>(c.stream.size());
         AddColors(dib, table);
@@ -166,9 +171,12 @@ std::vector<int> PlainRle(const std::vector<uint8_t>& d, bool rle4, int w, int h
 }
 
 // Random run-length streams into reused memory (where the decoder writes short runs whole and
-// relies on clearing what it skips) against the plain decoding above: runs and absolute runs of
-// every length, cut at the right edge, deltas within a row and over rows, ends of line anywhere,
-// an end of picture, a stream that just stops (in the middle of a run, too).
+// relies on clearing what it skips) and into fresh memory (half as high: too small to be kept for
+// reuse) against the plain decoding above: runs and absolute runs of every length, cut at the
+// right edge, deltas within a row and over rows, ends of line anywhere, an end of picture, a
+// stream that just stops (in the middle of a run, too). Each once for every way of converting
+// rows the processor has, the in-place decoder's (the plain loops) first, byte for byte the same
+// as that.
 TEST_F(BitmapReuseTest, RandomRunLengthStreamsIntoReusedMemoryDecodeAsPlainly) {
     constexpr int kSize = 256;  // 256 KB of pixels: kept for reuse
     std::vector<Rgb> table;
@@ -208,31 +216,49 @@ TEST_F(BitmapReuseTest, RandomRunLengthStreamsIntoReusedMemoryDecodeAsPlainly) {
             }
             if (seed % 3 == 0) stream.insert(stream.end(), {0, 1});
             if (seed % 3 == 1) stream.resize(stream.size() * 3 / 4 + 1);  // stops anywhere
-            const std::vector<int> painted = PlainRle(stream, rle4, kSize, kSize);
-            {  // white memory of this size left behind, for the bitmap below
-                MemoryBitmap white(sdc, kSize, kSize);
-                PatBlt(white.dc, 0, 0, kSize, kSize, WHITENESS);
-            }
             Dib dib = MakeHeader(kSize, kSize, rle4 ? 4 : 8, rle4 ? 16 : 256, compression);
             dib.header().biSizeImage = static_cast<DWORD>(stream.size());
             AddColors(dib, std::vector<Rgb>(table.begin(), table.begin() + (rle4 ? 16 : 256)));
-            HBITMAP bitmap = CreateCompatibleBitmap(sdc, kSize, kSize);
-            ASSERT_EQ(SetDIBits(sdc, bitmap, 0, kSize, stream.data(), dib.bmi(), DIB_RGB_COLORS), kSize);
-            HDC dc = CreateCompatibleDC(sdc);
-            HGDIOBJ old = SelectObject(dc, Obj(bitmap));
-            long differ = 0, drawn = 0;
-            for (int py = 0; py < kSize; ++py)
-                for (int px = 0; px < kSize; ++px) {
-                    const int index = painted[static_cast<size_t>(kSize - 1 - py) * kSize + px];
-                    drawn += index >= 0;
-                    const COLORREF want = index < 0 ? RGB(0, 0, 0) : RGB(table[index].r, table[index].g, table[index].b);
-                    if (GetPixel(dc, px, py) != want && differ++ < 5) ADD_FAILURE() << "at " << px << "," << py;
+            for (const bool reused : {true, false}) {
+                SCOPED_TRACE(reused ? "reused memory" : "fresh memory");
+                const int height = reused ? kSize : kSize / 2;
+                const std::vector<int> painted = PlainRle(stream, rle4, kSize, height);
+                std::vector<uint32_t> plain;
+                for (const RowPathSet& set : RowPathSets()) {
+                    SCOPED_TRACE(set.name);
+                    RowPathsAllowed allowed(set.paths);
+                    if (reused) {  // white memory of this size left behind, for the bitmap below
+                        MemoryBitmap white(sdc, kSize, kSize);
+                        PatBlt(white.dc, 0, 0, kSize, kSize, WHITENESS);
+                    }
+                    const long reusedBefore = win16::gdi::PixelPoolState().reused;
+                    HBITMAP bitmap = CreateCompatibleBitmap(sdc, kSize, height);
+                    ASSERT_EQ(win16::gdi::PixelPoolState().reused, reusedBefore + (reused ? 1 : 0));
+                    dib.header().biHeight = height;
+                    ASSERT_EQ(SetDIBits(sdc, bitmap, 0, height, stream.data(), dib.bmi(), DIB_RGB_COLORS), height);
+                    HDC dc = CreateCompatibleDC(sdc);
+                    HGDIOBJ old = SelectObject(dc, Obj(bitmap));
+                    const std::vector<uint32_t> got = BitmapPixels(dc, kSize, height);
+                    long differ = 0, drawn = 0;
+                    for (int py = 0; py < height; ++py)
+                        for (int px = 0; px < kSize; ++px) {
+                            const int index = painted[static_cast<size_t>(height - 1 - py) * kSize + px];
+                            drawn += index >= 0;
+                            const uint32_t want = index < 0 ? 0 : Px(table[index].r, table[index].g, table[index].b);
+                            if (got[static_cast<size_t>(py) * kSize + px] != want && differ++ < 5)
+                                ADD_FAILURE() << "at " << px << "," << py;
+                        }
+                    EXPECT_EQ(differ, 0);
+                    EXPECT_GT(drawn, kSize) << "a stream that draws next to nothing tests little";
+                    if (set.paths == 0)
+                        plain = got;
+                    else
+                        EXPECT_EQ(FirstDifference(got, plain, kSize), "");
+                    SelectObject(dc, old);
+                    DeleteDC(dc);
+                    DeleteObject(Obj(bitmap));
                 }
-            EXPECT_EQ(differ, 0);
-            EXPECT_GT(drawn, kSize) << "a stream that draws next to nothing tests little";
-            SelectObject(dc, old);
-            DeleteDC(dc);
-            DeleteObject(Obj(bitmap));
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gdi/gdi_fixture.h"
+#include "gdi/row_paths.h"
 
 using namespace win16::test;
 
@@ -133,7 +134,9 @@ TEST_F(RleTest, OnlyBiSizeImageBytesAreRead) {
 // into a bitmap of the case's size, into one of the same width but 2,048 rows (enough pixels for
 // the wide path where the processor has one; the case's rows are the bottom ones, the rest stays
 // white), and, where the stream ends with an end of bitmap, the same with bytes after it (so
-// that absolute runs are read whole rather than up to the stream's end).
+// that absolute runs are read whole rather than up to the stream's end). All of it once for
+// every way of converting rows the processor has, the in-place decoder's (the plain loops) first,
+// each way's pixels byte for byte the same as those.
 TEST_F(RleTest, EdgeCasesDecodeAlikeAtEverySize) {
     constexpr uint32_t w = W;
     struct Case {
@@ -197,23 +200,42 @@ TEST_F(RleTest, EdgeCasesDecodeAlikeAtEverySize) {
          {C(7), C(7), w, w, w, w, w}},
     };
     constexpr int kTall = 2048;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(Decode(c.width, c.height, c.compression, c.stream), c.expect) << "at the case's size";
-        std::vector<std::vector<uint8_t>> streams = {c.stream};
-        const size_t n = c.stream.size();
-        if (n >= 2 && c.stream[n - 2] == 0 && c.stream[n - 1] == 1) {
-            streams.push_back(c.stream);
-            streams.back().resize(n + 300, 0xFF);
+    // Every decoding of the plain loops, in order, for the other ways to match.
+    std::vector<std::vector<uint32_t>> plain;
+    for (const RowPathSet& set : RowPathSets()) {
+        SCOPED_TRACE(set.name);
+        RowPathsAllowed allowed(set.paths);
+        size_t decoded = 0;
+        auto same = [&](const std::vector<uint32_t>& px, int width) {
+            if (set.paths == 0) {
+                plain.push_back(px);
+            } else if (decoded < plain.size()) {
+                EXPECT_EQ(FirstDifference(px, plain[decoded], width), "") << "decoding " << decoded;
+            }
+            ++decoded;
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::vector<uint32_t> small = Decode(c.width, c.height, c.compression, c.stream);
+            EXPECT_EQ(small, c.expect) << "at the case's size";
+            same(small, c.width);
+            std::vector<std::vector<uint8_t>> streams = {c.stream};
+            const size_t n = c.stream.size();
+            if (n >= 2 && c.stream[n - 2] == 0 && c.stream[n - 1] == 1) {
+                streams.push_back(c.stream);
+                streams.back().resize(n + 300, 0xFF);
+            }
+            for (const std::vector<uint8_t>& stream : streams) {
+                const std::vector<uint32_t> tall = Decode(c.width, kTall, c.compression, stream);
+                same(tall, c.width);
+                const size_t rows = static_cast<size_t>(kTall - c.height) * c.width;
+                EXPECT_EQ(std::vector<uint32_t>(tall.begin() + static_cast<long>(rows), tall.end()), c.expect)
+                    << "in " << kTall << " rows, " << stream.size() << " bytes";
+                EXPECT_TRUE(std::all_of(tall.begin(), tall.begin() + static_cast<long>(rows), [](uint32_t p) { return p == W; }))
+                    << "rows above the stream's were drawn";
+            }
         }
-        for (const std::vector<uint8_t>& stream : streams) {
-            const std::vector<uint32_t> tall = Decode(c.width, kTall, c.compression, stream);
-            const size_t rows = static_cast<size_t>(kTall - c.height) * c.width;
-            EXPECT_EQ(std::vector<uint32_t>(tall.begin() + static_cast<long>(rows), tall.end()), c.expect)
-                << "in " << kTall << " rows, " << stream.size() << " bytes";
-            EXPECT_TRUE(std::all_of(tall.begin(), tall.begin() + static_cast<long>(rows), [](uint32_t p) { return p == W; }))
-                << "rows above the stream's were drawn";
-        }
+        EXPECT_EQ(decoded, plain.size());
     }
 }
 
