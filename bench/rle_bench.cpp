@@ -28,7 +28,7 @@
 
 #include "bmp/bmp_writer.h"
 #include "gdi/gdi.h"
-#include "gdi/gdi_state.h"
+#include "gdi/objects.h"
 #include "win16.h"
 
 namespace {
