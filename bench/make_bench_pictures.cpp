@@ -10,20 +10,13 @@
 #include <vector>
 
 #include "bmp/bmp_writer.h"
+#include "pixel_hash.h"
 
 namespace {
 
 struct Rgb {
     int r, g, b;
 };
-
-uint32_t Hash(uint32_t x, uint32_t y) {
-    uint32_t h = x * 0x9E3779B1u ^ (y + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    return h;
-}
 
 int Clamp(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 

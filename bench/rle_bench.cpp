@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bmp/bmp_writer.h"
+#include "pixel_hash.h"
 #include "gdi/gdi.h"
 #include "gdi/objects.h"
 #include "win16.h"
@@ -34,14 +35,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-uint32_t Hash(uint32_t x, uint32_t y) {
-    uint32_t h = x * 0x9E3779B1u ^ (y + 0x7F4A7C15u) * 0x85EBCA77u;
-    h ^= h >> 15;
-    h *= 0x2C1B3C6Du;
-    h ^= h >> 12;
-    return h;
-}
 
 // Colour indices, top row first.
 using Indices = std::vector<uint8_t>;

@@ -12,15 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
 [ "$rounds" -ge 3 ] || { echo "bench-import-batch: at least 3 rounds" >&2; exit 1; }
-jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 4 ] && jobs=4
-mkdir -p build-bench
-if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORVANEL_TESTS=OFF -DORVANEL_SANITIZE=OFF &&
-       cmake --build build-bench -j "$jobs" --target orvanel-import; } >build-bench/import-build.log 2>&1; then
-  tail -30 build-bench/import-build.log >&2
-  echo "bench-import-batch: the build failed (build-bench/import-build.log)" >&2
-  exit 1
-fi
+. tools/bench_build.sh
+build_bench bench-import-batch import-build.log 4 orvanel-import
 convert=/usr/bin/convert
 "$convert" -version | grep -q ImageMagick || { echo "bench-import-batch: /usr/bin/convert is not ImageMagick" >&2; exit 1; }
 command -v vipsthumbnail >/dev/null || { echo "bench-import-batch: vipsthumbnail is not installed (libvips-tools)" >&2; exit 1; }

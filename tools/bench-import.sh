@@ -8,15 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-15}
-jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -gt 8 ] && jobs=8
-mkdir -p build-bench
-if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORVANEL_TESTS=OFF -DORVANEL_SANITIZE=OFF &&
-       cmake --build build-bench -j "$jobs" --target orvanel-import; } >build-bench/import-build.log 2>&1; then
-  tail -30 build-bench/import-build.log >&2
-  echo "bench-import: the build failed (build-bench/import-build.log)" >&2
-  exit 1
-fi
+. tools/bench_build.sh
+build_bench bench-import import-build.log 8 orvanel-import
 convert=/usr/bin/convert
 "$convert" -version | grep -q ImageMagick || { echo "bench-import: /usr/bin/convert is not ImageMagick" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/bench-import-XXXXXX")

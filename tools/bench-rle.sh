@@ -7,13 +7,6 @@
 #   tools/bench-rle.sh --quick   three rounds each, to check that it runs
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
-mkdir -p build-bench
-if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORVANEL_BENCH=ON -DORVANEL_TESTS=OFF \
-         -DORVANEL_SANITIZE=OFF &&
-       cmake --build build-bench -j "$jobs" --target rle_bench; } >build-bench/build-rle.log 2>&1; then
-  tail -30 build-bench/build-rle.log >&2
-  echo "bench-rle: the build failed (build-bench/build-rle.log)" >&2
-  exit 1
-fi
+. tools/bench_build.sh
+build_bench bench-rle build-rle.log 0 rle_bench
 exec build-bench/bench/rle_bench "$@"

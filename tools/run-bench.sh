@@ -5,16 +5,8 @@
 #   tools/run-bench.sh --quick   fewer rounds and a 5 s idle wait, to check that it runs
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
-mkdir -p build-bench
-if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORVANEL_BENCH=ON -DORVANEL_TESTS=OFF \
-         -DORVANEL_SANITIZE=OFF &&
-       cmake --build build-bench -j "$jobs" --target orvanel_bench orvanel make_bench_pictures; } \
-     >build-bench/build.log 2>&1; then
-  tail -30 build-bench/build.log >&2
-  echo "run-bench: the build failed (build-bench/build.log)" >&2
-  exit 1
-fi
+. tools/bench_build.sh
+build_bench run-bench build.log 0 orvanel_bench orvanel make_bench_pictures
 pictures=build-bench/bench-pictures
 if [ ! -f "$pictures/rle4_noisy_1920x1080.bmp" ]; then
   mkdir -p "$pictures"
