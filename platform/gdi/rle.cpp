@@ -54,6 +54,18 @@ struct RleOutput {
         to = std::min(to, info.width);
         if (from < to) std::fill(dst.Row(info.height - 1 - r) + from, dst.Row(info.height - 1 - r) + to, 0u);
     }
+    // What a delta from (x, y) by (dx, dy) jumps over, with `far` the stream's right edge and
+    // `height` its rows.
+    void SkippedByDelta(int x, int y, int dx, int dy, int far, int height) const {
+        if (!clearSkipped) return;
+        if (dy) {
+            Skipped(y, x, far);
+            for (int r = y + 1; r < std::min(y + dy, height); ++r) Skipped(r, 0, far);
+            Skipped(y + dy, 0, x + dx);
+        } else {
+            Skipped(y, x, x + dx);
+        }
+    }
     // Everything from (x, y) on: the rest of row y and every row after it.
     void SkippedFrom(int x, int y) const {
         if (!clearSkipped) return;
@@ -143,15 +155,7 @@ void DecodeInPlace(const uint8_t* data, size_t size, const uint32_t* lut, const 
             if (pos + 2 > size) return;
             const int dx = data[pos], dy = data[pos + 1];
             pos += 2;
-            if (t.clearSkipped) {
-                if (dy) {
-                    t.Skipped(y, x, far);
-                    for (int r = y + 1; r < std::min(y + dy, height); ++r) t.Skipped(r, 0, far);
-                    t.Skipped(y + dy, 0, x + dx);
-                } else {
-                    t.Skipped(y, x, x + dx);
-                }
-            }
+            t.SkippedByDelta(x, y, dx, dy, far, height);
             if (dy) out = t.Row(y += dy);
             x = std::min(x + dx, far);
             break;
@@ -234,15 +238,7 @@ template <bool kRle4, typename Pixels>
         const int dx = data[pos], dy = data[pos + 1];
         pos += 2;
         o.Drawn(pixels, out, row, from, x);
-        if (o.clearSkipped) {
-            if (dy) {
-                o.Skipped(y, x, far);
-                for (int r = y + 1; r < std::min(y + dy, height); ++r) o.Skipped(r, 0, far);
-                o.Skipped(y + dy, 0, x + dx);
-            } else {
-                o.Skipped(y, x, x + dx);
-            }
-        }
+        o.SkippedByDelta(x, y, dx, dy, far, height);
         if (dy) out = o.Row(y += dy);
         x = from = std::min(x + dx, far);
         if (y >= height) break;
