@@ -86,4 +86,6 @@ def test(session, options):
 
 
 if __name__ == "__main__":
-    sys.exit(winetest.main(test, "monitors", heads=HEADS))
+    # A prefix of its own: a shared one keeps the monitors of the last test's server, which Wine can
+    # still report here before it has seen the two heads.
+    sys.exit(winetest.main(test, "monitors", heads=HEADS, fresh_prefix=True))
