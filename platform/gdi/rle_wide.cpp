@@ -10,10 +10,10 @@
 // runs at random, so a branch on each command's kind is a guess the predictor loses half the
 // time. So short runs go in batches: from a command on, every command before the first count of
 // 0 (an escape or an absolute run) or above kShortRun is a short run, which one compare of the
-// stream's next 32 bytes finds, and a batch stores kBatch of them at their prefix-summed columns
-// whatever their number, then takes the absolute run that ended it on the same path. The stores
-// past the batch's runs land past its end, where the row's later commands or nothing that is
-// drawn go, as the wide stores of every command do.
+// stream's next 16 bytes finds, and a batch stores kBatch of them at their prefix-summed columns
+// whatever their number, one 16-byte store each, then takes the absolute run that ended it on the
+// same path. The stores past the batch's runs land past its end, where the row's later commands
+// or nothing that is drawn go, as the wide stores of every command do.
 #include "rle_wide.h"
 
 #include <algorithm>
@@ -33,10 +33,10 @@ namespace {
 
 #define RLE_WIDE gnu::target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2")
 
-constexpr unsigned kShortRun = 32;  // pixels: one 32-byte store
-constexpr int kBatch = 8;          // short runs a batch stores
-// Stream bytes a batch may read from its first command on: the compare's 32, then an absolute
-// run read whole (its 2 bytes and up to 256) from the batch's last command.
+constexpr unsigned kShortRun = 16;  // pixels: one 16-byte store
+constexpr int kBatch = 8;           // short runs a batch stores: its commands' 16 bytes
+// Stream bytes a batch may read from its first command on: its commands, then an absolute run
+// read whole (its 2 bytes and up to 256) from the batch's last command.
 constexpr size_t kBatchRoom = 2 * kBatch + 2 + 256;
 
 // An RLE4 run's byte 0xHL as the indices H, L in memory order.
@@ -75,9 +75,9 @@ struct WidePixels {
     template <bool kRle4>
     [[RLE_WIDE, gnu::always_inline]] static inline void ShortRun(uint8_t* d, const uint8_t* value) {
         if constexpr (kRle4)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_set1_epi16(static_cast<short>(kSpread[*value])));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_set1_epi16(static_cast<short>(kSpread[*value])));
         else
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_set1_epi8(static_cast<char>(*value)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_set1_epi8(static_cast<char>(*value)));
     }
     // The bytes are read 64 (RLE4: 32) at a time, whole where the stream has them: what lies past
     // the absolute run lands past its end in the row, where the row's next command or nothing
@@ -98,10 +98,17 @@ struct WidePixels {
             _mm512_storeu_si512(d + i, Indices<kRle4>(_mm512_maskz_loadu_epi8(_bzhi_u64(~0ull, std::min(bytes - b, kBytes)), in + b)));
     }
     // Bit 2k set where the k-th command from `c` on is not a short run (its count 0 or above
-    // kShortRun), for the first 16 commands.
-    [[RLE_WIDE, gnu::always_inline]] static inline uint64_t NotShortRuns(const uint8_t* c) {
-        const __m256i counts = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), _mm256_set1_epi8(1));
-        return _mm256_cmpge_epu8_mask(counts, _mm256_set1_epi8(static_cast<char>(kShortRun))) & 0x55555555u;
+    // kShortRun), for the first eight.
+    [[RLE_WIDE, gnu::always_inline]] static inline uint32_t NotShortRuns(const uint8_t* c) {
+        const __m128i counts = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)), _mm_set1_epi8(1));
+        return _mm_cmpge_epu8_mask(counts, _mm_set1_epi8(static_cast<char>(kShortRun))) & 0x5555u;
+    }
+    // The sum of the counts of the first n (up to 8) commands from `c` on.
+    [[RLE_WIDE, gnu::always_inline]] static inline int Counts(const uint8_t* c, unsigned n) {
+        const __m128i counts = _mm_maskz_mov_epi8(static_cast<__mmask16>(_bzhi_u32(0x5555, 2 * n)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(c)));
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
     }
     // The row buffer holds the indices read past `n` (kRleRowSlack).
     void Convert(const uint8_t* s, int n, bool stream, uint32_t* d) const { PermuteIndices8(s, n, planes, lut, stream, d); }
@@ -121,16 +128,15 @@ template <bool kRle4>
     while (pos + 2 <= size) {
         while (pos + kBatchRoom <= size) {  // batches, each with the absolute run that ends it
             const uint8_t* c = data + pos;
-            const unsigned n = static_cast<unsigned>(std::countr_zero(pixels.NotShortRuns(c) | 1ull << (2 * kBatch))) / 2;
-            int at[kBatch + 1];  // the columns of the batch's runs and of the command after them, cut to far as x is
-            int s = x;
+            const unsigned n = static_cast<unsigned>(std::countr_zero(pixels.NotShortRuns(c) | 1u << (2 * kBatch))) / 2;
+            // The stores past the runs' columns need no cut: the row buffer holds kBatch long runs
+            // past far.
+            unsigned at = static_cast<unsigned>(x);
             for (int k = 0; k < kBatch; ++k) {
-                at[k] = std::min(s, far);
-                pixels.ShortRun<kRle4>(row + at[k], c + 2 * k + 1);
-                s += c[2 * k];
+                pixels.ShortRun<kRle4>(row + at, c + 2 * k + 1);
+                at += c[2 * k];
             }
-            at[kBatch] = std::min(s, far);
-            x = at[n];
+            x = std::min(x + pixels.Counts(c, n), far);
             pos += 2 * n;
             if (n == kBatch) continue;
             const unsigned value = data[pos + 1];
