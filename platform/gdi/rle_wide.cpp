@@ -11,8 +11,8 @@
 // time. So short runs go in batches: from a command on, every command before the first count of
 // 0 (an escape or an absolute run) or above kShortRun is a short run, which one compare of the
 // stream's next 16 bytes finds, and a batch stores kBatch of them at their prefix-summed columns
-// whatever their number, one 16-byte store each, then takes the absolute run that ended it on the
-// same path. The stores past the batch's runs land past its end, where the row's later commands
+// whatever their number, one 16-byte store each, then takes the absolute run or the long run
+// that ended it on the same path. The stores past the batch's runs land past its end, where the row's later commands
 // or nothing that is drawn go, as the wide stores of every command do.
 #include "rle_wide.h"
 
@@ -126,7 +126,7 @@ template <bool kRle4>
     uint32_t* out = o.Row(0);
     size_t pos = 0;
     while (pos + 2 <= size) {
-        while (pos + kBatchRoom <= size) {  // batches, each with the absolute run that ends it
+        while (pos + kBatchRoom <= size) {  // batches, each with the command that ends it
             const uint8_t* c = data + pos;
             const unsigned n = static_cast<unsigned>(std::countr_zero(pixels.NotShortRuns(c) | 1u << (2 * kBatch))) / 2;
             // The stores past the runs' columns need no cut: the row buffer holds kBatch long runs
@@ -139,8 +139,14 @@ template <bool kRle4>
             x = std::min(x + pixels.Counts(c, n), far);
             pos += 2 * n;
             if (n == kBatch) continue;
-            const unsigned value = data[pos + 1];
-            if (data[pos] || value < 3) break;  // a long run or an escape: below
+            const unsigned count = data[pos], value = data[pos + 1];
+            if (count) {  // a long run
+                pixels.Run<kRle4>(row + x, count, value);
+                x = std::min(x + static_cast<int>(count), far);
+                pos += 2;
+                continue;
+            }
+            if (value < 3) break;  // an escape: below
             pixels.AbsoluteWhole<kRle4>(row + x, value, data + pos + 2);
             x = std::min(x + static_cast<int>(value), far);
             const size_t bytes = kRle4 ? (value + 1u) / 2 : value;
