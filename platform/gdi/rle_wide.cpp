@@ -12,8 +12,8 @@
 // 0 (an escape or an absolute run) or above kShortRun is a short run, which one compare of the
 // stream's next 16 bytes finds, and a batch stores kBatch of them at their prefix-summed columns
 // whatever their number, one 16-byte store each, then takes the absolute run or the long run
-// that ended it on the same path. The stores past the batch's runs land past its end, where the row's later commands
-// or nothing that is drawn go, as the wide stores of every command do.
+// that ended it on the same path. The stores past the batch's runs land past its end, where the
+// row's later commands or nothing that is drawn go, as the wide stores of every command do.
 #include "rle_wide.h"
 
 #include <algorithm>
