@@ -2,12 +2,12 @@
 // end of bitmap (1), delta (2, dx, dy) and absolute runs (3..255 pixels, padded to 16 bits).
 //
 // Where the processor has AVX-512, in two steps a row (rle_wide.cpp: the commands into a row of
-// colour indices, then the row looked up as the plain 8-bit conversion does). Elsewhere, for small pictures, and where the row conversions may
-// not take the permutes (AllowRowPaths, WIN16_PLAIN_ROWS), the stream is decoded straight into
-// the destination's rows (DecodeInPlace): two passes over a row without wide registers cost more
-// than they save. Either way pixels the stream skips are never touched, so memory that is
-// still fresh keeps its zero pages, and what falls outside the destination or the band of scans
-// is decoded and dropped.
+// colour indices, then the row looked up as the plain 8-bit conversion does). Elsewhere, for
+// small pictures, and where the row conversions may not take the permutes (AllowRowPaths,
+// WIN16_PLAIN_ROWS), the stream is decoded straight into the destination's rows (DecodeInPlace):
+// two passes over a row without wide registers cost more than they save. Either way pixels the
+// stream skips are never touched, so memory that is still fresh keeps its zero pages, and what
+// falls outside the destination or the band of scans is decoded and dropped.
 #include <algorithm>
 #include <vector>
 
