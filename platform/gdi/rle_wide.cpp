@@ -129,8 +129,8 @@ template <bool kRle4>
         while (pos + kBatchRoom <= size) {  // batches, each with the command that ends it
             const uint8_t* c = data + pos;
             const unsigned n = static_cast<unsigned>(std::countr_zero(pixels.NotShortRuns(c) | 1u << (2 * kBatch))) / 2;
-            // The stores past the runs' columns need no cut: the row buffer holds kBatch long runs
-            // past far.
+            // The stores past the runs' columns need no cut: the row buffer holds kBatch - 1 long
+            // runs past far.
             unsigned at = static_cast<unsigned>(x);
             for (int k = 0; k < kBatch; ++k) {
                 pixels.ShortRun<kRle4>(row + at, c + 2 * k + 1);
