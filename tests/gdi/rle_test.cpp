@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gdi/gdi_fixture.h"
+#include "gdi/plain_rle.h"
 #include "gdi/row_paths.h"
 
 using namespace win16::test;
@@ -236,6 +237,87 @@ TEST_F(RleTest, EdgeCasesDecodeAlikeAtEverySize) {
             }
         }
         EXPECT_EQ(decoded, plain.size());
+    }
+}
+
+// Long streams of short runs, which the wide decoder takes in batches up to the first command that
+// is not one, with what ends a batch: absolute runs of 63 to 65 and 128 to 129 pixels (one wide
+// store and one more), runs just past a batch's longest, long runs, runs past the right edge,
+// deltas and ends of line, each stream cut at every length over its last 40 bytes so that a
+// batch ends right at the stream's end, at an absolute run cut short, or inside its padding.
+// Each against the plain decoding, for every way of converting rows the processor has.
+TEST_F(RleTest, BatchesOfShortRunsDecodeAsPlainly) {
+    constexpr int kWidth = 301, kHeight = 40;  // enough pixels for the wide decoder
+    struct Case {
+        const char* what;
+        uint32_t ends;  // what ends the batches, in turn (see `end` below)
+    };
+    const std::vector<Case> cases = {
+        {"short runs only, every length from 1 to 40", 0},
+        {"absolute runs of 63 to 65 and 128, 129 pixels", 1},
+        {"runs of 200 and 255 pixels", 2},
+        {"deltas and ends of line", 3},
+        {"all of them mixed", 4},
+    };
+    for (DWORD compression : {DWORD{BI_RLE8}, DWORD{BI_RLE4}}) {
+        const bool rle4 = compression == BI_RLE4;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(rle4 ? "RLE4 " : "RLE8 ") + c.what);
+            uint32_t s = 12345;
+            auto rnd = [&](uint32_t n) {
+                s = s * 1103515245u + 12345u;
+                return (s >> 8) % n;
+            };
+            // Colour indices 0..7 (the table's), in both nibbles for RLE4.
+            auto colour = [&] { return static_cast<uint8_t>(rle4 ? rnd(8) << 4 | rnd(8) : rnd(8)); };
+            std::vector<uint8_t> stream;
+            int run = 0, x = 0, rows = 0;
+            for (int k = 0; rows < kHeight; ++k) {
+                for (int i = static_cast<int>(rnd(12)); i >= 0; --i) {  // a batch's worth of short runs
+                    const int n = 1 + run++ % 40;
+                    stream.push_back(static_cast<uint8_t>(n));
+                    stream.push_back(colour());
+                    x += n;
+                }
+                const uint32_t end = c.ends == 4 ? rnd(4) : c.ends;
+                if (end == 1) {
+                    static const int kAbsolute[] = {63, 64, 65, 128, 129, 3, 4};
+                    const int n = kAbsolute[k % 7];
+                    stream.push_back(0);
+                    stream.push_back(static_cast<uint8_t>(n));
+                    const int bytes = rle4 ? (n + 1) / 2 : n;
+                    for (int b = 0; b < bytes + (bytes & 1); ++b) stream.push_back(colour());
+                    x += n;
+                } else if (end == 2) {
+                    stream.push_back(k % 2 ? 200 : 255);
+                    stream.push_back(colour());
+                    x += 200;
+                } else if (end == 3 && k % 3 == 0) {
+                    const int dy = k % 2;
+                    stream.insert(stream.end(), {0, 2, static_cast<uint8_t>(rnd(40)), static_cast<uint8_t>(dy)});
+                    rows += dy;
+                }
+                if (x > kWidth + 30 || (end == 3 && k % 3 == 1)) {  // rows end past the right edge, too
+                    stream.insert(stream.end(), {0, 0});
+                    x = 0, ++rows;
+                }
+            }
+            for (size_t cut = stream.size() - 40; cut <= stream.size(); ++cut) {
+                const std::vector<uint8_t> part(stream.begin(), stream.begin() + static_cast<long>(cut));
+                const std::vector<int> painted = PlainRle(part, rle4, kWidth, kHeight);
+                std::vector<uint32_t> want;
+                for (int y = kHeight - 1; y >= 0; --y)
+                    for (int x = 0; x < kWidth; ++x) {
+                        const int index = painted[static_cast<size_t>(y) * kWidth + x];
+                        want.push_back(index < 0 ? W : C(index));
+                    }
+                for (const RowPathSet& set : RowPathSets()) {
+                    RowPathsAllowed allowed(set.paths);
+                    EXPECT_EQ(FirstDifference(Decode(kWidth, kHeight, compression, part), want, kWidth), "")
+                        << set.name << ", the first " << cut << " bytes";
+                }
+            }
+        }
     }
 }
 
