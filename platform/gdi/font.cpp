@@ -64,6 +64,15 @@ void ComputeMetrics(FontFace& f, const LOGFONT& lf, bool bold) {
     // every glyph to whole pixels, and the widths can be tuned finer than a whole pixel of size.
     double size = std::max(1.0, em * (bold ? kBoldGlyphScale : kRegularGlyphScale));
     FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72, 72);
+}
+
+// The average and widest advances take every glyph through the hinter, several milliseconds for
+// a font: worked out when first asked for, so that the stock fonts a run never measures cost
+// nothing at start.
+void ComputeWidths(FontFace& f) {
+    if (f.widthsReady) return;
+    f.widthsReady = true;
+    TextMetricsPx& m = f.metrics;
     long sum = 0;
     for (char c = 'a'; c <= 'z'; ++c) sum += f.GlyphFor(static_cast<unsigned char>(c)).advance;
     for (char c = 'A'; c <= 'Z'; ++c) sum += f.GlyphFor(static_cast<unsigned char>(c)).advance;
@@ -132,7 +141,12 @@ FontObj* SelectedFont(const DCObj& dc) {
     return static_cast<FontObj*>(Peek(State().stock[SYSTEM_FONT]));
 }
 
-const TextMetricsPx& Metrics(FontObj& font) { return font.face->metrics; }
+const TextMetricsPx& Metrics(FontObj& font) {
+    ComputeWidths(*font.face);
+    return font.face->metrics;
+}
+
+int FontHeight(const FontObj& font) { return font.face->metrics.height; }
 
 int CharAdvance(FontObj& font, unsigned char c) { return font.face->GlyphFor(c).advance; }
 

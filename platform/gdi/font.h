@@ -23,6 +23,7 @@ struct TextMetricsPx {
 };
 FontObj* SelectedFont(const DCObj& dc);
 const TextMetricsPx& Metrics(FontObj& font);
+int FontHeight(const FontObj& font);  // the cell's height, without measuring any glyph
 int CharAdvance(FontObj& font, unsigned char c);
 int TextWidth(FontObj& font, const char* s, int n);
 // Draws the glyphs of s[0..n) with the cell's top-left at device (x, y); `underline` is the index
@@ -46,7 +47,8 @@ struct Glyph {
 struct FontFace {
     ~FontFace();
     FT_Face face = nullptr;
-    TextMetricsPx metrics;
+    TextMetricsPx metrics;  // aveCharWidth and maxCharWidth only once widthsReady (Metrics)
+    bool widthsReady = false;
     std::array<Glyph, 256> glyphs;
     const Glyph& GlyphFor(unsigned char c);
 };

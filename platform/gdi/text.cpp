@@ -81,7 +81,7 @@ BOOL OutputText(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR s, i
     if (rc && (options & ETO_OPAQUE)) FillDevice(t, box, bk, 0xF0, &touched);
     if (s && n > 0) {
         int width = TextWidthWithDx(*font, s, n, dx);
-        IRect textBox = t.Device(x, y, width, Metrics(*font).height);
+        IRect textBox = t.Device(x, y, width, FontHeight(*font));
         if (rc && (options & ETO_CLIPPED)) textBox = Intersect(textBox, box);
         if (st.bkMode == OPAQUE) FillDevice(t, textBox, bk, 0xF0, &touched);
         const IRect* clip = (rc && (options & ETO_CLIPPED)) ? &box : nullptr;
@@ -109,7 +109,7 @@ DWORD WINAPI GetTextExtent(HDC hdc, LPCSTR lpszString, int cbString) {
     if (!dc) return 0;
     FontObj* font = SelectedFont(*dc);
     int w = (lpszString && cbString > 0) ? TextWidth(*font, lpszString, cbString) : 0;
-    return static_cast<DWORD>(MAKELONG(w, Metrics(*font).height));
+    return static_cast<DWORD>(MAKELONG(w, FontHeight(*font)));
 }
 
 BOOL WINAPI GetTextMetrics(HDC hdc, TEXTMETRIC FAR* lptm) {
