@@ -9,6 +9,7 @@
 
 #ifdef WIN16_HAVE_X11
 #include <X11/Xlib.h>
+#include <poll.h>
 
 #include "x11_stacking.h"
 #endif
@@ -191,6 +192,20 @@ bool X11PointerInWindow(SDL_Window* window, int& x, int& y) {
 #else
     (void)window, (void)x, (void)y;
     return false;
+#endif
+}
+
+bool X11EventsWaiting(SDL_Window* window) {
+#ifdef WIN16_HAVE_X11
+    X11Window xw;
+    if (!X11Of(window, xw)) return true;
+    XFlush(xw.display);  // what the pump would have sent on: nothing, mostly, and then no call
+    if (XQLength(xw.display) > 0) return true;
+    pollfd fd{ConnectionNumber(xw.display), POLLIN, 0};
+    return poll(&fd, 1, 0) != 0;  // an error too: the pump finds it
+#else
+    (void)window;
+    return true;
 #endif
 }
 

@@ -41,6 +41,11 @@ std::vector<Rect> DesktopMonitors();
 // window's X screen. False without X11.
 bool X11PointerInWindow(SDL_Window* window, int& x, int& y);
 
+// Whether SDL's pump would find anything on `window`'s X connection: events Xlib holds or bytes
+// the server sent. A paced frame asks before pumping, which costs more than a frame's present
+// when nothing came. True where the window is not an X11 one (only the pump can tell there).
+bool X11EventsWaiting(SDL_Window* window);
+
 // A window handed in: SDL hears of its changes of size and its exposures, as of its own
 // windows (it asks for none of a window it did not make). Nothing without X11.
 void X11FollowWindow(SDL_Window* window);

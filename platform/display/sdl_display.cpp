@@ -374,7 +374,9 @@ private:
     Clock::time_point Now() override { return Clock::now(); }
     void SleepUntil(Clock::time_point when) override { std::this_thread::sleep_until(when); }
     void PresentFrame() override { Present(); }
-    void PumpEvents() override { SDL_PumpEvents(); }
+    void PumpEvents() override {
+        if (X11EventsWaiting(window_)) SDL_PumpEvents();
+    }
 
     SDL_Window* window_ = nullptr;
     Size size_;
