@@ -28,6 +28,17 @@ SIZES = [(1920, 1080), (3840, 2160)]
 
 
 def cpu_of(pid):
+    """A running process's CPU seconds: from the scheduler's nanoseconds, summed over its threads,
+    where the kernel keeps them (the X server's share of a show is a few hundredths of a second,
+    and /proc's stat counts in whole clock ticks); from the ticks otherwise."""
+    try:
+        total = 0
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        return total / 1e9
+    except (OSError, ValueError, IndexError):
+        pass
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
