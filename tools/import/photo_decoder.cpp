@@ -177,6 +177,15 @@ std::optional<Picture> Decoder::Decode(const std::string& path, Size screen, std
         }
         size_t size = 0;
         void* memory = image.write_to_memory(&size);
+        // libvips 8.14's JPEG 2000 loader now and then finishes a cut-short file after logging
+        // its errors (about 1 in 100 runs under load): any error logged is a refusal. Beside
+        // other photos the text may be theirs, and the caller decodes this one again alone.
+        if (const char* said = vips_error_buffer(); said && *said) {
+            g_free(memory);
+            error = Explain(path, said);
+            vips_error_clear();
+            return std::nullopt;
+        }
         Picture picture;
         picture.width = image.width();
         picture.height = image.height();
