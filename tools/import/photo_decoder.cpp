@@ -126,6 +126,7 @@ std::optional<Picture> Decoder::Decode(const std::string& path, Size screen, std
                 ->set("fail_on", VIPS_FAIL_ON_ERROR);
         };
         VImage image;
+        bool jp2k = false;
         std::optional<win16::gdi::Surface> bmp;
         if (LooksLikeBmp(path)) {
             bmp = ReadBmp(path, kMaxBmpPixels, error);
@@ -156,7 +157,8 @@ std::optional<Picture> Decoder::Decode(const std::string& path, Size screen, std
             // libvips 8.14's thumbnail halves a JPEG 2000 image that needs no shrinking at all:
             // one that fits is only turned upright.
             VImage whole;
-            if (loader.rfind("VipsForeignLoadJp2k", 0) == 0) {
+            jp2k = loader.rfind("VipsForeignLoadJp2k", 0) == 0;
+            if (jp2k) {
                 whole = VImage::new_from_file(path.c_str(), VImage::option()->set("fail_on", VIPS_FAIL_ON_ERROR));
                 if (whole.width() > screen.width || whole.height() > screen.height) whole = VImage();
             }
@@ -178,9 +180,9 @@ std::optional<Picture> Decoder::Decode(const std::string& path, Size screen, std
         size_t size = 0;
         void* memory = image.write_to_memory(&size);
         // libvips 8.14's JPEG 2000 loader now and then finishes a cut-short file after logging
-        // its errors (about 1 in 100 runs under load): any error logged is a refusal. Beside
-        // other photos the text may be theirs, and the caller decodes this one again alone.
-        if (const char* said = vips_error_buffer(); said && *said) {
+        // its errors (about 1 in 100 runs under load): for it, an error logged is a refusal.
+        // Beside other photos the text may be theirs, and the caller decodes this one again alone.
+        if (const char* said = vips_error_buffer(); jp2k && said && *said) {
             g_free(memory);
             error = Explain(path, said);
             vips_error_clear();
